@@ -1,0 +1,55 @@
+// Glyph capture: draws every character of a font through a GlyphSource, samples it into
+// 1-bit rows and hands each glyph to the font source writer as soon as it is sampled.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+// A glyph may measure up to 255 pixels each way: the generated width table is unsigned char.
+constexpr int max_glyph_extent = 255;
+// Each row holds one 16-bit word per 16 columns begun.
+constexpr int max_row_words = (max_glyph_extent + 15) / 16;
+// The generated offset table is unsigned short, so the bits array may hold at most this many words.
+constexpr int32_t max_bits_words = 65535;
+
+// One glyph: words[y][i] holds columns 16*i to 16*i+15 of pixel row y; column x of a word is
+// bit 15 - x, so the most significant bit is the leftmost column. A set bit is ink.
+struct GlyphRows {
+    uint16_t words[max_glyph_extent][max_row_words];
+};
+
+struct CapturedFont {
+    char face[64];
+    int32_t max_width;
+    int32_t height;
+    int32_t first;
+    int32_t end;
+    int32_t running_offset;
+    int32_t offsets[256];
+    int32_t widths[256];
+    FILE* out;
+    char error[160]; // why capture stopped, when it refused a glyph
+};
+
+struct GlyphExtent {
+    int32_t cx;
+    int32_t cy;
+};
+
+// How capture sees the font; context is handed back to each operation unchanged.
+struct GlyphSource {
+    void* context;
+    void (*draw)(void* context, const char* text);
+    GlyphExtent (*extent)(void* context, const char* text);
+    bool (*is_ink)(void* context, int x, int y);
+};
+
+extern const uint16_t column_mask[16];
+
+// Words in one row of a glyph this wide; a glyph of width 0 still has one (empty) word per row.
+int row_words(int width);
+
+// Captures codes first .. end-1 into font.out and fills offsets, widths and running_offset.
+// Returns false, with font.error set, when a glyph's extent or the bits array would not fit
+// the generated tables; the output is then incomplete and must be discarded.
+bool capture_font(const GlyphSource& source, CapturedFont& font);

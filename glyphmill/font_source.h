@@ -1,0 +1,10 @@
+// The generated C source file: the frame and tables, and one block per glyph.
+#pragma once
+
+#include "capture.h"
+
+// Writes the whole file to font.out; returns false when capture refused the font (font.error).
+bool write_font_source(const GlyphSource& source, CapturedFont& font);
+
+void write_glyph_picture(FILE* out, int code, const GlyphRows& rows, int width, int height);
+void write_glyph_rows(FILE* out, const GlyphRows& rows, int width, int height);
