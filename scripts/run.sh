@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Builds glyphmill and captures DejaVu Sans into out/, the way a firmware build would use it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/need-packages.sh cmake ninja-build g++ libfreetype-dev libfontconfig-dev fontconfig \
+    fonts-dejavu-core
+
+cmake --preset default
+cmake --build --preset default --target glyphmill
+mkdir -p out
+cd out
+status=0
+../build/default/glyphmill/glyphmill "${1:-DejaVu Sans}" || status=$?
+# glyphmill ends with status 1 once it has written its file.
+if [ "$status" -ne 1 ]; then
+    echo "glyphmill failed with status $status" >&2
+    exit 1
+fi
+ls -t -- *.c | head -n 1 | sed 's|^|wrote out/|'
