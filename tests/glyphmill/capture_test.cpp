@@ -1,0 +1,219 @@
+#include "capture.h"
+#include "fake_font.h"
+#include "font_source.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+FakeFont fake;
+
+struct Capture {
+    CapturedFont font{};
+    std::string text;
+    bool ok = false;
+};
+
+// Runs capture_font over first..end-1 of the fake font and returns what it wrote.
+Capture capture(int first, int end) {
+    Capture result;
+    result.font.first = first;
+    result.font.end = end;
+    result.font.out = tmpfile();
+    GlyphSource source = fake_glyph_source(fake);
+    result.ok = capture_font(source, result.font);
+    long size = ftell(result.font.out);
+    result.text.resize(size_t(size));
+    rewind(result.font.out);
+    EXPECT_EQ(fread(result.text.data(), 1, result.text.size(), result.font.out),
+              result.text.size());
+    fclose(result.font.out);
+    return result;
+}
+
+class CaptureTest : public testing::Test {
+  protected:
+    void SetUp() override { reset_fake_font(fake); }
+};
+
+TEST_F(CaptureTest, WorkedExampleIsWrittenExactly) {
+    set_fake_glyph(fake, 0x41, {".###.", "#...#", "#####"});
+    Capture result = capture(0x41, 0x42);
+    ASSERT_TRUE(result.ok);
+    EXPECT_EQ(result.text, "/* Character A (0x41):\n"
+                           "   ht=3, width=5\n"
+                           "   +-----+\n"
+                           "   | *** |\n"
+                           "   |*   *|\n"
+                           "   |*****|\n"
+                           "   +-----+ */\n"
+                           "0x7000,\n"
+                           "0x8800,\n"
+                           "0xf800,\n"
+                           "\n");
+    EXPECT_EQ(result.font.offsets[0x41], 0);
+    EXPECT_EQ(result.font.widths[0x41], 5);
+    EXPECT_EQ(result.font.running_offset, 3);
+}
+
+struct SamplingCase {
+    const char* name;
+    std::vector<std::string> rows;
+    std::vector<uint16_t> words; // row after row, row_words() words each
+};
+
+void PrintTo(const SamplingCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SamplingTest : public CaptureTest, public testing::WithParamInterface<SamplingCase> {};
+
+TEST_P(SamplingTest, RowWordsHoldExactlyTheBlackPixels) {
+    const SamplingCase& c = GetParam();
+    set_fake_glyph(fake, 'x', c.rows);
+    Capture result = capture('x', 'x' + 1);
+    ASSERT_TRUE(result.ok) << result.font.error;
+    std::string expected;
+    size_t per_row = c.rows.empty() ? 1 : size_t(row_words(int(c.rows[0].size())));
+    for (size_t i = 0; i < c.words.size(); ++i) {
+        char word[16];
+        snprintf(word, sizeof word, "0x%04x,", c.words[i]);
+        expected += word;
+        if ((i + 1) % per_row == 0) expected += "\n";
+    }
+    size_t frame_end = result.text.find("+ */\n");
+    ASSERT_NE(frame_end, std::string::npos);
+    EXPECT_EQ(result.text.substr(frame_end + 5), expected + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Glyphs, SamplingTest,
+    testing::Values(
+        SamplingCase{"no_ink", {"....", "...."}, {0x0000, 0x0000}},
+        SamplingCase{"dark_grey_is_not_ink", {"+#+", "+++"}, {0x4000, 0x0000}},
+        SamplingCase{"one_wide", {"#", "."}, {0x8000, 0x0000}},
+        SamplingCase{"sixteen_wide", {"################", "#..............#"}, {0xffff, 0x8001}},
+        SamplingCase{"seventeen_wide",
+                     {"#...............#", "................#"},
+                     {0x8000, 0x8000, 0x0000, 0x8000}},
+        SamplingCase{
+            "thirty_three_wide", {"#..............................##"}, {0x8000, 0x0001, 0x8000}}),
+    [](const testing::TestParamInfo<SamplingCase>& info) { return std::string(info.param.name); });
+
+TEST_F(CaptureTest, ColumnsOfAWiderPredecessorAreNeverRead) {
+    set_fake_glyph(fake, 'a', {"##########", "##########"});
+    set_fake_glyph(fake, 'b', {"...", "..."});
+    Capture result = capture('a', 'c');
+    ASSERT_TRUE(result.ok);
+    EXPECT_NE(result.text.find("/* Character b (0x62):\n   ht=2, width=3\n   +---+\n"
+                               "   |   |\n   |   |\n   +---+ */\n0x0000,\n0x0000,\n\n"),
+              std::string::npos)
+        << result.text;
+}
+
+TEST_F(CaptureTest, TallGlyphKeepsEveryRow) {
+    std::vector<std::string> rows(20, "..");
+    rows[19] = "##";
+    set_fake_glyph(fake, 't', rows);
+    Capture result = capture('t', 't' + 1);
+    ASSERT_TRUE(result.ok);
+    EXPECT_EQ(result.font.running_offset, 20);
+    EXPECT_NE(result.text.find("   |**|\n   +--+ */\n"), std::string::npos);
+    EXPECT_EQ(result.text.substr(result.text.size() - 9), "0xc000,\n\n");
+}
+
+TEST_F(CaptureTest, ZeroWidthGlyphHasOneEmptyWordPerRow) {
+    set_fake_glyph(fake, ' ', {"", ""});
+    Capture result = capture(' ', ' ' + 1);
+    ASSERT_TRUE(result.ok);
+    EXPECT_EQ(result.text, "/* Character   (0x20):\n   ht=2, width=0\n   ++\n   ||\n   ||\n"
+                           "   ++ */\n0x0000,\n0x0000,\n\n");
+    EXPECT_EQ(result.font.running_offset, 2);
+}
+
+TEST_F(CaptureTest, OffsetsRunByHeightForAUniformFont) {
+    for (int code = 'a'; code <= 'e'; ++code) set_fake_glyph(fake, code, {"#.", ".#", "##"});
+    Capture result = capture('a', 'f');
+    ASSERT_TRUE(result.ok);
+    for (int code = 'a'; code <= 'e'; ++code)
+        EXPECT_EQ(result.font.offsets[code], (code - 'a') * 3);
+    EXPECT_EQ(result.font.running_offset, 15);
+}
+
+TEST_F(CaptureTest, WideGlyphOffsetsCountEveryWord) {
+    set_fake_glyph(fake, 'a', {std::string(17, '#'), std::string(17, '.')});
+    set_fake_glyph(fake, 'b', {"#", "#"});
+    Capture result = capture('a', 'c');
+    ASSERT_TRUE(result.ok);
+    EXPECT_EQ(result.font.offsets['b'], 4);
+    EXPECT_EQ(result.font.running_offset, 6);
+}
+
+struct RefusalCase {
+    const char* name;
+    int width;
+    int height;
+    const char* message;
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class RefusalTest : public CaptureTest, public testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(RefusalTest, ExtentOutsideTheTablesIsRefusedBeforeItIsWritten) {
+    const RefusalCase& c = GetParam();
+    set_fake_glyph(fake, 'a', {"#"});
+    fake.glyphs['b'].width = c.width;
+    fake.glyphs['b'].height = c.height;
+    Capture result = capture('a', 'c');
+    EXPECT_FALSE(result.ok);
+    EXPECT_STREQ(result.font.error, c.message);
+    EXPECT_EQ(result.text.find("(0x62)"), std::string::npos) << "nothing of the glyph is written";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Extents, RefusalTest,
+    testing::Values(RefusalCase{"negative_width", -1, 4,
+                                "glyph 0x62 measures -1x4 pixels; glyphs may measure 0 to 255"},
+                    RefusalCase{"negative_height", 4, -3,
+                                "glyph 0x62 measures 4x-3 pixels; glyphs may measure 0 to 255"},
+                    RefusalCase{"too_wide", 256, 4,
+                                "glyph 0x62 measures 256x4 pixels; glyphs may measure 0 to 255"},
+                    RefusalCase{"too_high", 4, 300,
+                                "glyph 0x62 measures 4x300 pixels; glyphs may measure 0 to 255"}),
+    [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+
+TEST_F(CaptureTest, LargestExtentIsCapturedInFull) {
+    std::vector<std::string> rows(255, std::string(255, '.'));
+    rows[254][254] = '#';
+    set_fake_glyph(fake, 'z', rows);
+    Capture result = capture('z', 'z' + 1);
+    ASSERT_TRUE(result.ok) << result.font.error;
+    EXPECT_EQ(result.font.running_offset, 255 * 16);
+    EXPECT_NE(result.text.find("0x0000,0x0002,\n\n"), std::string::npos);
+}
+
+TEST_F(CaptureTest, BitsArrayBeyondAnUnsignedShortOffsetIsRefused) {
+    // Sixteen glyphs of 255 rows by 16 words, then one of 255 single-word rows, fill the bits
+    // array to exactly 65535 words; one word more cannot be indexed.
+    std::vector<std::string> big(255, std::string(255, '.'));
+    for (int code = 0; code < 16; ++code) set_fake_glyph(fake, code, big);
+    set_fake_glyph(fake, 16, std::vector<std::string>(255, "#"));
+    set_fake_glyph(fake, 17, {"#"});
+    Capture full = capture(0, 17);
+    ASSERT_TRUE(full.ok) << full.font.error;
+    EXPECT_EQ(full.font.running_offset, 65535);
+
+    Capture over = capture(0, 18);
+    EXPECT_FALSE(over.ok);
+    EXPECT_STREQ(over.font.error, "glyph 0x11 takes the glyph data past 65535 words, more than "
+                                  "an unsigned short offset can index");
+}
+
+} // namespace

@@ -1,0 +1,49 @@
+#include "fake_font.h"
+
+constexpr uint32_t light_grey = 0xC0C0C0;
+constexpr uint32_t white = 0xFFFFFF;
+constexpr uint32_t dark_grey = 0x010101;
+constexpr int surface_size = 300;
+
+void reset_fake_font(FakeFont& font) {
+    for (FakeGlyph& glyph : font.glyphs) glyph = FakeGlyph{{}, 0, 0};
+    for (auto& row : font.surface)
+        for (uint32_t& pixel : row) pixel = light_grey;
+    font.drawn = -1;
+}
+
+void set_fake_glyph(FakeFont& font, int code, std::vector<std::string> rows) {
+    FakeGlyph& glyph = font.glyphs[code];
+    glyph.height = int(rows.size());
+    glyph.width = rows.empty() ? 0 : int(rows[0].size());
+    glyph.rows = std::move(rows);
+}
+
+static void draw(void* context, const char* text) {
+    FakeFont& font = *static_cast<FakeFont*>(context);
+    font.drawn = static_cast<unsigned char>(text[0]);
+    const FakeGlyph& glyph = font.glyphs[font.drawn];
+    for (int y = 0; y < glyph.height && y < surface_size; ++y) {
+        for (int x = 0; x < glyph.width && x < surface_size; ++x) {
+            bool stored = y < int(glyph.rows.size()) && x < int(glyph.rows[y].size());
+            char c = stored ? glyph.rows[y][x] : '.';
+            font.surface[y][x] = c == '#' ? 0 : c == '+' ? dark_grey : white;
+        }
+    }
+}
+
+static GlyphExtent extent(void* context, const char* text) {
+    const FakeFont& font = *static_cast<FakeFont*>(context);
+    const FakeGlyph& glyph = font.glyphs[static_cast<unsigned char>(text[0])];
+    return {glyph.width, glyph.height};
+}
+
+static bool is_ink(void* context, int x, int y) {
+    const FakeFont& font = *static_cast<FakeFont*>(context);
+    if (x < 0 || y < 0 || x >= surface_size || y >= surface_size) return false;
+    return font.surface[y][x] == 0;
+}
+
+GlyphSource fake_glyph_source(FakeFont& font) {
+    return {&font, draw, extent, is_ink};
+}
