@@ -15,7 +15,7 @@
 static HINSTANCE instance;
 static HFONT font;
 static CapturedFont captured;
-static char file_name[64];
+static char file_name[96];
 
 static const char usage[] =
     "usage: glyphmill [FACE | NUMBER]\n"
@@ -101,7 +101,7 @@ static const char* system_error_text(DWORD error) {
     snprintf(file_name, sizeof file_name, "win%s%dx%d.c", captured.face, int(captured.max_width),
              int(captured.height));
 
-    char temp_name[96];
+    char temp_name[128];
     snprintf(temp_name, sizeof temp_name, "%s.%lu.tmp", file_name,
              (unsigned long)GetCurrentProcessId());
     FILE* out = fopen(temp_name, "wt");

@@ -1,0 +1,216 @@
+// A logical font made real: its face opened with FreeType at the size asked for, its metrics
+// as Windows reports them, and its glyphs' advances and images.
+#include "objects.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
+#include FT_TRUETYPE_TAGS_H
+
+#include <climits>
+#include <cstdlib>
+#include <vector>
+
+// The em height for a logical font that asks for no height.
+constexpr int default_em_pixels = 12;
+
+struct FontFace {
+    FT_Face face;
+    TEXTMETRICA metrics;
+    BYTE charset;
+    std::vector<FT_Byte> device_widths; // the font's own advance per glyph at this size, if any
+    int advances[256];                  // per code; -1 until measured
+};
+
+// Bilevel, as Windows draws with NONANTIALIASED_QUALITY: the native hinter aimed at a
+// monochrome target snaps stems and edges to whole pixels the way a bilevel rasteriser needs,
+// and the monochrome render then decides each pixel in or out, so nothing is left grey.
+// The auto-hinter stays off because Windows draws a face without instructions unhinted.
+constexpr FT_Int32 load_flags = FT_LOAD_TARGET_MONO | FT_LOAD_NO_AUTOHINT;
+
+static FT_Library library() {
+    static FT_Library instance = [] {
+        FT_Library created = nullptr;
+        if (FT_Init_FreeType(&created) != 0) return static_cast<FT_Library>(nullptr);
+        return created;
+    }();
+    return instance;
+}
+
+static LONG scale(long units, int ppem, int units_per_em) {
+    long long scaled = (long long)units * ppem;
+    long long half = units_per_em / 2;
+    return LONG(scaled >= 0 ? (scaled + half) / units_per_em : -((-scaled + half) / units_per_em));
+}
+
+static FT_UInt glyph_index(const FontFace* font, int code) {
+    // A code the face lacks gets index 0, the face's default glyph.
+    return FT_Get_Char_Index(font->face, code_point(font->charset, code));
+}
+
+static bool covers(const FontFace* font, int code) {
+    return glyph_index(font, code) != 0;
+}
+
+// hdmx: for each listed size, one byte per glyph holding its advance in whole pixels.
+static void load_device_widths(FontFace* font, int ppem) {
+    FT_ULong length = 0;
+    if (FT_Load_Sfnt_Table(font->face, TTAG_hdmx, 0, nullptr, &length) != 0 || length < 8) return;
+    std::vector<FT_Byte> table(length);
+    if (FT_Load_Sfnt_Table(font->face, TTAG_hdmx, 0, table.data(), &length) != 0) return;
+    int records = (table[2] << 8) | table[3];
+    unsigned long record_size =
+        ((unsigned long)table[4] << 24) | (table[5] << 16) | (table[6] << 8) | table[7];
+    unsigned long glyphs = font->face->num_glyphs;
+    if (record_size < glyphs + 2) return;
+    for (int r = 0; r < records; ++r) {
+        unsigned long start = 8 + r * record_size;
+        if (start + glyphs + 2 > length) return;
+        if (table[start] == ppem) {
+            font->device_widths.assign(table.begin() + start + 2,
+                                       table.begin() + start + 2 + glyphs);
+            return;
+        }
+    }
+}
+
+// Scalable faces follow Windows' conventions for TrueType: the em is the height asked for, or
+// what makes the cell (usWinAscent plus usWinDescent) that tall; ascent and descent are those
+// two scaled and rounded; the widest character is the face's bounding box; the range starts
+// two codes below the first character the face lists.
+static bool set_scalable_size(FontFace* font, const LOGFONTA& description) {
+    FT_Face face = font->face;
+    const TT_OS2* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+    int units = face->units_per_EM;
+    long ascent_units = os2 && os2->version != 0xFFFF ? os2->usWinAscent : face->ascender;
+    long descent_units = os2 && os2->version != 0xFFFF ? os2->usWinDescent : -face->descender;
+    if (ascent_units + descent_units <= 0) return false;
+    int ppem = default_em_pixels;
+    if (description.lfHeight < 0)
+        ppem = description.lfHeight == LONG_MIN ? INT_MAX : -description.lfHeight;
+    else if (description.lfHeight > 0)
+        ppem = int(scale(description.lfHeight, units, int(ascent_units + descent_units)));
+    if (ppem < 1) ppem = 1;
+    if (ppem > 0xFFFF || FT_Set_Pixel_Sizes(face, 0, ppem) != 0) return false;
+
+    TEXTMETRICA& m = font->metrics;
+    m.tmAscent = scale(ascent_units, ppem, units);
+    m.tmDescent = scale(descent_units, ppem, units);
+    m.tmMaxCharWidth = scale(face->bbox.xMax - face->bbox.xMin, ppem, units);
+    m.tmAveCharWidth = os2 ? scale(os2->xAvgCharWidth, ppem, units) : m.tmMaxCharWidth;
+    if (os2 && os2->version != 0xFFFF) {
+        int first = os2->usFirstCharIndex >= 2 ? os2->usFirstCharIndex - 2 : 0;
+        m.tmFirstChar = BYTE(first < 255 ? first : 255);
+        m.tmLastChar = BYTE(os2->usLastCharIndex < 255 ? os2->usLastCharIndex : 255);
+    }
+    if (FT_IS_SFNT(face)) load_device_widths(font, ppem);
+    return true;
+}
+
+// Bitmap faces are drawn from the strike nearest the size asked for, pixel for pixel.
+static bool select_strike(FontFace* font, const LOGFONTA& description) {
+    FT_Face face = font->face;
+    if (face->num_fixed_sizes <= 0) return false;
+    long wanted = description.lfHeight;
+    int best = 0;
+    long best_distance = LONG_MAX;
+    for (int i = 0; wanted != 0 && i < face->num_fixed_sizes; ++i) {
+        const FT_Bitmap_Size& strike = face->available_sizes[i];
+        long size = wanted < 0 ? (strike.y_ppem + 32) >> 6 : strike.height;
+        long distance = labs(labs(wanted) - size);
+        if (distance < best_distance) {
+            best = i;
+            best_distance = distance;
+        }
+    }
+    if (FT_Select_Size(face, best) != 0) return false;
+    TEXTMETRICA& m = font->metrics;
+    m.tmAscent = LONG((face->size->metrics.ascender + 32) >> 6);
+    m.tmDescent = LONG((-face->size->metrics.descender + 32) >> 6);
+    m.tmMaxCharWidth = LONG((face->size->metrics.max_advance + 32) >> 6);
+    m.tmAveCharWidth = m.tmMaxCharWidth;
+    return true;
+}
+
+// Faces without an OS/2 table tell their range by the codes they cover.
+static void find_covered_range(FontFace* font) {
+    int first = 0;
+    while (first < 255 && !covers(font, first)) ++first;
+    int last = 255;
+    while (last > first && !covers(font, last)) --last;
+    font->metrics.tmFirstChar = BYTE(first);
+    font->metrics.tmLastChar = BYTE(last);
+}
+
+FontFace* open_font_face(const LOGFONTA& description) {
+    char path[4096];
+    int index = 0;
+    if (!library() || !find_font_file(description, path, sizeof path, &index)) return nullptr;
+    FontFace* font = new FontFace{};
+    font->charset = description.lfCharSet;
+    for (int& advance : font->advances) advance = -1;
+    TEXTMETRICA& m = font->metrics;
+    m.tmFirstChar = 0;
+    m.tmLastChar = 0;
+    if (FT_New_Face(library(), path, index, &font->face) != 0) {
+        delete font;
+        return nullptr;
+    }
+    FT_Select_Charmap(font->face, FT_ENCODING_UNICODE);
+    bool sized = FT_IS_SCALABLE(font->face) ? set_scalable_size(font, description)
+                                            : select_strike(font, description);
+    if (!sized) {
+        FT_Done_Face(font->face);
+        delete font;
+        return nullptr;
+    }
+    if (m.tmFirstChar == 0 && m.tmLastChar == 0) find_covered_range(font);
+    m.tmHeight = m.tmAscent + m.tmDescent;
+    m.tmInternalLeading = m.tmHeight - LONG(font->face->size->metrics.y_ppem);
+    m.tmWeight = description.lfWeight ? description.lfWeight : FW_NORMAL;
+    m.tmDigitizedAspectX = 96;
+    m.tmDigitizedAspectY = 96;
+    m.tmDefaultChar = BYTE(m.tmFirstChar < 255 ? m.tmFirstChar + 1 : 255);
+    m.tmBreakChar = ' ';
+    m.tmItalic = description.lfItalic;
+    m.tmCharSet = description.lfCharSet;
+    return font;
+}
+
+const TEXTMETRICA& face_metrics(const FontFace* font) {
+    return font->metrics;
+}
+
+// Where a TrueType face carries device widths for this size, Windows advances by them;
+// otherwise by the hinted advance.
+int face_advance(FontFace* font, int code) {
+    int& advance = font->advances[code & 0xFF];
+    if (advance >= 0) return advance;
+    FT_UInt glyph = glyph_index(font, code);
+    if (glyph < font->device_widths.size()) {
+        advance = font->device_widths[glyph];
+    } else if (FT_Load_Glyph(font->face, glyph, load_flags) == 0) {
+        advance = int((font->face->glyph->advance.x + 32) >> 6);
+    } else {
+        advance = 0;
+    }
+    return advance;
+}
+
+bool face_glyph_image(FontFace* font, int code, GlyphImage* image) {
+    FT_GlyphSlot slot = font->face->glyph;
+    if (FT_Load_Glyph(font->face, glyph_index(font, code), load_flags) != 0) return false;
+    if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0)
+        return false;
+    const FT_Bitmap& bitmap = slot->bitmap;
+    if (bitmap.pixel_mode != FT_PIXEL_MODE_MONO && bitmap.pixel_mode != FT_PIXEL_MODE_GRAY)
+        return false;
+    image->buffer = bitmap.buffer;
+    image->pitch = bitmap.pitch;
+    image->width = int(bitmap.width);
+    image->rows = int(bitmap.rows);
+    image->left = slot->bitmap_left;
+    image->top = slot->bitmap_top;
+    image->gray = bitmap.pixel_mode == FT_PIXEL_MODE_GRAY;
+    return true;
+}

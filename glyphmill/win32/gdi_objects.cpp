@@ -1,0 +1,90 @@
+// GDI objects: the stock brush and fonts, logical fonts, and their descriptions.
+#include "objects.h"
+
+#include <cstring>
+
+static GdiObject* new_font(const LOGFONTA& description) {
+    GdiObject* font = new GdiObject{};
+    font->kind = GdiKind::font;
+    font->description = description;
+    return font;
+}
+
+static LOGFONTA stock_description(LONG height, LONG width, LONG weight, BYTE charset, BYTE pitch,
+                                  const char* face) {
+    LOGFONTA description;
+    memset(&description, 0, sizeof description);
+    description.lfHeight = height;
+    description.lfWidth = width;
+    description.lfWeight = weight;
+    description.lfCharSet = charset;
+    description.lfPitchAndFamily = pitch;
+    strncpy(description.lfFaceName, face, LF_FACESIZE - 1);
+    return description;
+}
+
+// The stock fonts keep the descriptions that Windows gives them; the faces named there are
+// Windows' own, so fontconfig stands in its closest match when they are drawn.
+HGDIOBJ WINAPI GetStockObject(int object) {
+    constexpr BYTE fixed_pitch = 1;
+    constexpr BYTE variable_pitch = 2;
+    static GdiObject light_grey_brush = {GdiKind::brush, 0xC0C0C0, {}, nullptr, false};
+    static GdiObject* default_gui_font =
+        new_font(stock_description(-11, 0, FW_NORMAL, ANSI_CHARSET, 0, "MS Shell Dlg"));
+    static GdiObject* system_font =
+        new_font(stock_description(16, 7, FW_BOLD, ANSI_CHARSET, variable_pitch, "System"));
+    static GdiObject* oem_fixed_font =
+        new_font(stock_description(12, 0, FW_NORMAL, OEM_CHARSET, fixed_pitch, "Terminal"));
+    static GdiObject* ansi_var_font = new_font(
+        stock_description(12, 0, FW_NORMAL, ANSI_CHARSET, variable_pitch, "MS Sans Serif"));
+    switch (object) {
+    case LTGRAY_BRUSH:
+        return &light_grey_brush;
+    case DEFAULT_GUI_FONT:
+        return default_gui_font;
+    case SYSTEM_FONT:
+        return system_font;
+    case OEM_FIXED_FONT:
+        return oem_fixed_font;
+    case ANSI_VAR_FONT:
+        return ansi_var_font;
+    default:
+        return nullptr;
+    }
+}
+
+// Finds the face on first use; a font whose face cannot be opened stays without one.
+static FontFace* font_face(GdiObject* font) {
+    if (!font->face && !font->face_failed) {
+        font->face = open_font_face(font->description);
+        font->face_failed = !font->face;
+    }
+    return font->face;
+}
+
+// The face is looked for at once, so that a font that cannot be drawn is refused here.
+HFONT WINAPI CreateFontIndirectA(const LOGFONTA* description) {
+    if (!description) return nullptr;
+    GdiObject* font = new_font(*description);
+    if (!font_face(font)) {
+        delete font;
+        return nullptr;
+    }
+    return reinterpret_cast<HFONT>(font);
+}
+
+int WINAPI GetObjectA(HGDIOBJ object, int size, LPVOID buffer) {
+    GdiObject* gdi = gdi_object(object);
+    if (!gdi || gdi->kind != GdiKind::font || size < 0) return 0;
+    if (!buffer) return int(sizeof(LOGFONTA));
+    int copied = size < int(sizeof(LOGFONTA)) ? size : int(sizeof(LOGFONTA));
+    memcpy(buffer, &gdi->description, size_t(copied));
+    return copied;
+}
+
+// A surface draws with the system font until another is selected.
+FontFace* surface_face(HDC dc) {
+    if (!dc) return nullptr;
+    if (!dc->font) dc->font = gdi_object(GetStockObject(SYSTEM_FONT));
+    return font_face(dc->font);
+}

@@ -1,0 +1,93 @@
+// Drawing surfaces: selecting a font, measuring and drawing text, reading pixels back.
+#include "objects.h"
+
+static int logpixelsy = 96;
+
+void layer_set_logpixelsy(int dots_per_inch) {
+    logpixelsy = dots_per_inch;
+}
+
+HDC new_surface(HWND window) {
+    return new HDC__{window, nullptr, false};
+}
+
+HGDIOBJ WINAPI SelectObject(HDC dc, HGDIOBJ object) {
+    GdiObject* gdi = gdi_object(object);
+    if (!dc || !gdi || gdi->kind != GdiKind::font) return nullptr;
+    GdiObject* previous = dc->font ? dc->font : gdi_object(GetStockObject(SYSTEM_FONT));
+    dc->font = gdi;
+    return previous;
+}
+
+int WINAPI GetDeviceCaps(HDC dc, int index) {
+    if (!dc || index != LOGPIXELSY) return 0;
+    return logpixelsy;
+}
+
+BOOL WINAPI GetTextMetricsA(HDC dc, TEXTMETRICA* metrics) {
+    FontFace* face = surface_face(dc);
+    if (!face || !metrics) return 0;
+    *metrics = face_metrics(face);
+    return 1;
+}
+
+BOOL WINAPI GetTextExtentPoint32A(HDC dc, LPCSTR text, int length, SIZE* size) {
+    FontFace* face = surface_face(dc);
+    if (!face || !text || length < 0 || !size) return 0;
+    LONG width = 0;
+    for (int i = 0; i < length; ++i) width += face_advance(face, (unsigned char)text[i]);
+    size->cx = width;
+    size->cy = face_metrics(face).tmHeight;
+    return 1;
+}
+
+static void fill(HWND window, int left, int top, int right, int bottom, COLORREF color) {
+    if (left < 0) left = 0;
+    if (top < 0) top = 0;
+    if (right > window->width) right = window->width;
+    if (bottom > window->height) bottom = window->height;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x) window->pixels[y * window->width + x] = color;
+}
+
+static void draw_image(HWND window, const GlyphImage& image, int left, int top) {
+    for (int row = 0; row < image.rows; ++row) {
+        int y = top + row;
+        if (y < 0 || y >= window->height) continue;
+        const unsigned char* bits = image.buffer + row * image.pitch;
+        for (int column = 0; column < image.width; ++column) {
+            int x = left + column;
+            if (x < 0 || x >= window->width) continue;
+            bool ink =
+                image.gray ? bits[column] >= 128 : (bits[column / 8] >> (7 - column % 8)) & 1;
+            if (ink) window->pixels[y * window->width + x] = black;
+        }
+    }
+}
+
+// The default opaque mode: each character's cell, its advance wide and tmHeight tall, turns
+// white, then the glyph goes on in black with its baseline tmAscent below the top.
+BOOL WINAPI TextOutA(HDC dc, int x, int y, LPCSTR text, int length) {
+    FontFace* face = surface_face(dc);
+    if (!face || !text || length < 0) return 0;
+    HWND window = dc->window;
+    if (!window || !window->pixels) return 1;
+    const TEXTMETRICA& metrics = face_metrics(face);
+    for (int i = 0; i < length; ++i) {
+        int code = (unsigned char)text[i];
+        int advance = face_advance(face, code);
+        fill(window, x, y, x + advance, y + metrics.tmHeight, white);
+        GlyphImage image;
+        if (face_glyph_image(face, code, &image))
+            draw_image(window, image, x + image.left, y + metrics.tmAscent - image.top);
+        x += advance;
+    }
+    return 1;
+}
+
+COLORREF WINAPI GetPixel(HDC dc, int x, int y) {
+    if (!dc || !dc->window || !dc->window->pixels) return clr_invalid;
+    HWND window = dc->window;
+    if (x < 0 || y < 0 || x >= window->width || y >= window->height) return clr_invalid;
+    return window->pixels[y * window->width + x];
+}

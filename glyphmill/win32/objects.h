@@ -1,0 +1,72 @@
+// The records behind the layer's handles and the functions its files share. Nothing outside
+// glyphmill/win32 includes this.
+#pragma once
+
+#include "windows.h"
+
+#include <cstddef>
+#include <cstdint>
+
+struct FontFace;
+
+enum class GdiKind { brush, font };
+
+// A brush or a logical font. A font keeps its description exactly as given and finds the face
+// behind it on first use.
+struct GdiObject {
+    GdiKind kind;
+    COLORREF color;
+    LOGFONTA description;
+    FontFace* face;
+    bool face_failed;
+};
+
+struct HWND__ {
+    WNDPROC procedure;
+    COLORREF background;
+    bool needs_paint;
+    bool destroyed;
+    int width;
+    int height;
+    COLORREF* pixels; // the client area, row by row; none for the desktop
+};
+
+struct HDC__ {
+    HWND window;
+    GdiObject* font;
+    bool from_get_dc;
+};
+
+constexpr COLORREF clr_invalid = 0xFFFFFFFF;
+constexpr COLORREF white = 0xFFFFFF;
+constexpr COLORREF black = 0x000000;
+
+inline GdiObject* gdi_object(HGDIOBJ handle) {
+    return static_cast<GdiObject*>(handle);
+}
+
+// The surface's font with its face opened, or none when no face can be had.
+FontFace* surface_face(HDC dc);
+HDC new_surface(HWND window);
+
+// Fonts: fontconfig finds the file, FreeType opens and draws it.
+struct GlyphImage {
+    const unsigned char* buffer;
+    int pitch;
+    int width;
+    int rows;
+    int left; // from the pen position to the image's first column
+    int top;  // from the baseline up to the image's first row
+    bool gray;
+};
+
+FontFace* open_font_face(const LOGFONTA& description);
+const TEXTMETRICA& face_metrics(const FontFace* face);
+int face_advance(FontFace* face, int code);
+bool face_glyph_image(FontFace* face, int code, GlyphImage* image);
+
+// The path and face index of the installed font that best answers the description.
+bool find_font_file(const LOGFONTA& description, char* path, size_t size, int* index);
+
+// The Unicode code point that a one-byte code stands for in the character set.
+uint32_t code_point(BYTE charset, int code);
