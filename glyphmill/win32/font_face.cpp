@@ -6,6 +6,8 @@
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
 #include FT_TRUETYPE_TAGS_H
+#include FT_OUTLINE_H
+#include FT_BITMAP_H
 
 #include <climits>
 #include <cstdlib>
@@ -20,11 +22,12 @@ struct FontFace {
     BYTE charset;
     std::vector<FT_Byte> device_widths; // the font's own advance per glyph at this size, if any
     int advances[256];                  // per code; -1 until measured
+    std::vector<unsigned char> image;   // the last outline rendered
 };
 
 // Bilevel, as Windows draws with NONANTIALIASED_QUALITY: the native hinter aimed at a
 // monochrome target snaps stems and edges to whole pixels the way a bilevel rasteriser needs,
-// and the monochrome render then decides each pixel in or out, so nothing is left grey.
+// and a monochrome render then decides each pixel in or out, so nothing is left grey.
 // The auto-hinter stays off because Windows draws a face without instructions unhinted.
 constexpr FT_Int32 load_flags = FT_LOAD_TARGET_MONO | FT_LOAD_NO_AUTOHINT;
 
@@ -181,15 +184,17 @@ const TEXTMETRICA& face_metrics(const FontFace* font) {
     return font->metrics;
 }
 
-// Where a TrueType face carries device widths for this size, Windows advances by them;
-// otherwise by the hinted advance.
+// Where a TrueType face carries device widths for this size, Windows advances by them.
+// Otherwise the advance is the one that hinting for ordinary (smoothed) output leaves: the
+// hinter aimed at monochrome output also rounds advances to fit the stems, which Windows' does
+// not, so its outline is only used for drawing.
 int face_advance(FontFace* font, int code) {
     int& advance = font->advances[code & 0xFF];
     if (advance >= 0) return advance;
     FT_UInt glyph = glyph_index(font, code);
     if (glyph < font->device_widths.size()) {
         advance = font->device_widths[glyph];
-    } else if (FT_Load_Glyph(font->face, glyph, load_flags) == 0) {
+    } else if (FT_Load_Glyph(font->face, glyph, FT_LOAD_NO_AUTOHINT) == 0) {
         advance = int((font->face->glyph->advance.x + 32) >> 6);
     } else {
         advance = 0;
@@ -197,20 +202,45 @@ int face_advance(FontFace* font, int code) {
     return advance;
 }
 
+// An outline is rendered into a box that encloses all of it. FreeType's own monochrome render
+// rounds the box to the nearest pixel edges and so cuts off pixels at the rim that Windows draws.
+static bool render_outline(FontFace* font, FT_Outline* outline, GlyphImage* image) {
+    FT_BBox box;
+    FT_Outline_Get_CBox(outline, &box);
+    long left = box.xMin >> 6;
+    long bottom = box.yMin >> 6;
+    long right = (box.xMax + 63) >> 6;
+    long top = (box.yMax + 63) >> 6;
+    FT_Bitmap bitmap;
+    FT_Bitmap_Init(&bitmap);
+    bitmap.width = unsigned(right - left);
+    bitmap.rows = unsigned(top - bottom);
+    bitmap.pitch = int((bitmap.width + 7) / 8);
+    bitmap.pixel_mode = FT_PIXEL_MODE_MONO;
+    bitmap.num_grays = 2;
+    font->image.assign(size_t(bitmap.pitch) * bitmap.rows, 0);
+    bitmap.buffer = font->image.data();
+    FT_Outline_Translate(outline, -left * 64, -bottom * 64);
+    if (FT_Outline_Get_Bitmap(library(), outline, &bitmap) != 0) return false;
+    *image = {bitmap.buffer, bitmap.pitch, int(bitmap.width), int(bitmap.rows), int(left),
+              int(top),      false};
+    return true;
+}
+
 bool face_glyph_image(FontFace* font, int code, GlyphImage* image) {
     FT_GlyphSlot slot = font->face->glyph;
     if (FT_Load_Glyph(font->face, glyph_index(font, code), load_flags) != 0) return false;
-    if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0)
-        return false;
+    if (slot->format == FT_GLYPH_FORMAT_OUTLINE) return render_outline(font, &slot->outline, image);
     const FT_Bitmap& bitmap = slot->bitmap;
-    if (bitmap.pixel_mode != FT_PIXEL_MODE_MONO && bitmap.pixel_mode != FT_PIXEL_MODE_GRAY)
+    if (slot->format != FT_GLYPH_FORMAT_BITMAP ||
+        (bitmap.pixel_mode != FT_PIXEL_MODE_MONO && bitmap.pixel_mode != FT_PIXEL_MODE_GRAY))
         return false;
-    image->buffer = bitmap.buffer;
-    image->pitch = bitmap.pitch;
-    image->width = int(bitmap.width);
-    image->rows = int(bitmap.rows);
-    image->left = slot->bitmap_left;
-    image->top = slot->bitmap_top;
-    image->gray = bitmap.pixel_mode == FT_PIXEL_MODE_GRAY;
+    *image = {bitmap.buffer,
+              bitmap.pitch,
+              int(bitmap.width),
+              int(bitmap.rows),
+              slot->bitmap_left,
+              slot->bitmap_top,
+              bitmap.pixel_mode == FT_PIXEL_MODE_GRAY};
     return true;
 }
