@@ -9,6 +9,9 @@
 #include <cstring>
 
 #include "capture.h"
+#ifdef _WIN32
+#include "failure_notice.h"
+#endif
 #include "font_choice.h"
 #include "font_source.h"
 
@@ -35,6 +38,9 @@ static void report_failure(const char* format, ...) {
     vsnprintf(line, sizeof line, format, arguments);
     va_end(arguments);
     fprintf(stderr, "glyphmill: %s\n", line);
+#ifdef _WIN32
+    notice_failure(line);
+#endif
 }
 
 // The face as it may stand in a file name and in C identifiers: blanks dropped, and every

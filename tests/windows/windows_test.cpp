@@ -1,0 +1,217 @@
+// The cross-built glyphmill.exe end to end under Wine: exit status, file name and the file's
+// format for named faces, the default face, stock fonts and refused numbers, and how far its
+// captures agree with the Linux build's.
+#include "agreement.h"
+#include "roundtrip.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ProgramRun {
+    int status = -1;
+    std::string errors;             // the program's standard error
+    std::vector<std::string> files; // what it left in its working directory
+};
+
+std::string quoted(const std::string& text) {
+    std::string result = "'";
+    for (char c : text) result += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return result + "'";
+}
+
+// A fresh directory holding "work", the program's working directory.
+std::string make_scratch_dir() {
+    std::string pattern = (fs::temp_directory_path() / "glyphmill-windows-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) return "";
+    fs::create_directory(pattern + "/work");
+    return pattern;
+}
+
+ProgramRun run_in(const std::string& scratch, const std::string& program,
+                  const std::vector<std::string>& arguments) {
+    std::string command = "cd " + quoted(scratch + "/work") + " && " + program;
+    for (const std::string& argument : arguments) command += " " + quoted(argument);
+    command += " 2> " + quoted(scratch + "/errors");
+    ProgramRun run;
+    int status = std::system(command.c_str());
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.errors = read_file(scratch + "/errors");
+    for (const fs::directory_entry& entry : fs::directory_iterator(scratch + "/work"))
+        run.files.push_back(entry.path().filename().string());
+    std::sort(run.files.begin(), run.files.end());
+    return run;
+}
+
+// glyphmill.exe under Wine. debug names the Wine debug channels shown on standard error;
+// launcher is the Windows command that starts the program, if any.
+ProgramRun run_windows(const std::string& scratch, const std::vector<std::string>& arguments,
+                       const std::string& debug = "-all", const std::string& launcher = "") {
+    return run_in(scratch,
+                  "WINEDEBUG=" + quoted(debug) + " WINEPREFIX=" + quoted(GLYPHMILL_WINE_PREFIX) +
+                      " " + quoted(GLYPHMILL_WINE_RUN) + " " + launcher + " " +
+                      quoted(GLYPHMILL_WINDOWS_EXE),
+                  arguments);
+}
+
+ProgramRun run_linux(const std::string& scratch, const std::vector<std::string>& arguments) {
+    return run_in(scratch, quoted(GLYPHMILL_LINUX_EXE), arguments);
+}
+
+// A file written on Windows: text mode ends its lines with CR LF, and it must pass the same
+// format and compile checks as any other capture.
+void expect_windows_capture(const std::string& scratch, const std::string& name) {
+    ParsedFontFile font;
+    std::string error;
+    ASSERT_TRUE(parse_font_file(read_file(scratch + "/work/" + name), font, error)) << error;
+    EXPECT_TRUE(font.crlf);
+    EXPECT_EQ(font.tag + ".c", name);
+    EXPECT_TRUE(check_round_trip(scratch + "/work/" + name, scratch, error)) << error;
+}
+
+struct WindowsCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    int status;
+    const char* file; // pattern of the one file written, or none
+};
+
+void PrintTo(const WindowsCase& run_case, std::ostream* out) {
+    *out << run_case.name;
+}
+
+class WindowsRun : public testing::TestWithParam<WindowsCase> {};
+
+TEST_P(WindowsRun, StatusFileNameAndFormat) {
+    const WindowsCase& run_case = GetParam();
+    std::string scratch = make_scratch_dir();
+    ASSERT_FALSE(scratch.empty());
+    ProgramRun run = run_windows(scratch, run_case.arguments);
+    EXPECT_EQ(run.status, run_case.status) << run.errors;
+    if (run_case.file) {
+        ASSERT_EQ(run.files.size(), 1u) << run.errors;
+        EXPECT_TRUE(std::regex_match(run.files[0], std::regex(run_case.file))) << run.files[0];
+        expect_windows_capture(scratch, run.files[0]);
+    } else {
+        EXPECT_TRUE(run.files.empty());
+        EXPECT_EQ(run.errors.rfind("glyphmill: ", 0), 0u) << run.errors;
+        EXPECT_EQ(run.errors.find('\n'), run.errors.size() - 1) << run.errors;
+    }
+    fs::remove_all(scratch);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WindowsRun,
+    testing::Values(
+        WindowsCase{"DejaVuSans", {"DejaVu Sans"}, 1, R"(winDejaVuSans\d+x\d+\.c)"},
+        WindowsCase{"DejaVuSansMono", {"DejaVu Sans Mono"}, 1, R"(winDejaVuSansMono\d+x\d+\.c)"},
+        WindowsCase{"DejaVuSerif", {"DejaVu Serif"}, 1, R"(winDejaVuSerif\d+x\d+\.c)"},
+        WindowsCase{"LiberationSans", {"Liberation Sans"}, 1, R"(winLiberationSans\d+x\d+\.c)"},
+        WindowsCase{"LiberationSerif", {"Liberation Serif"}, 1, R"(winLiberationSerif\d+x\d+\.c)"},
+        WindowsCase{"LiberationMono", {"Liberation Mono"}, 1, R"(winLiberationMono\d+x\d+\.c)"},
+        // MS Sans Serif at 8 points is the 13 pixel bitmap strike.
+        WindowsCase{"EmptyTail", {}, 1, R"(winMSSansSerif11x13\.c)"},
+        // Wine passes an empty argument on as the tail "", which names no face at all.
+        WindowsCase{"OnlyQuotes", {""}, 1, R"(win\d+x\d+\.c)"},
+        WindowsCase{"Stock1", {"1"}, 1, R"(winMSShellDlg\d+x\d+\.c)"},
+        WindowsCase{"Stock2", {"2"}, 1, R"(winSystem\d+x\d+\.c)"},
+        // Windows names OEM_FIXED_FONT Terminal; Wine describes it without a face name.
+        WindowsCase{"Stock3", {"3"}, 1, R"(win(Terminal)?\d+x\d+\.c)"},
+        WindowsCase{"Stock4", {"4"}, 1, R"(winMSSansSerif\d+x\d+\.c)"},
+        WindowsCase{"RefusedNumber", {"5"}, 2, nullptr}),
+    [](const testing::TestParamInfo<WindowsCase>& info) { return info.param.name; });
+
+// Windows will not rename onto an existing file by default, so replacing one is its own case.
+TEST(WindowsFile, ReplacesAnExistingFile) {
+    std::string scratch = make_scratch_dir();
+    ASSERT_FALSE(scratch.empty());
+    const std::string name = "winMSSansSerif11x13.c";
+    FILE* stale = fopen((scratch + "/work/" + name).c_str(), "w");
+    ASSERT_NE(stale, nullptr);
+    fputs("stale\n", stale);
+    ASSERT_EQ(fclose(stale), 0);
+    ProgramRun run = run_windows(scratch, {});
+    EXPECT_EQ(run.status, 1) << run.errors;
+    EXPECT_EQ(run.files, std::vector<std::string>{name});
+    expect_windows_capture(scratch, name);
+    fs::remove_all(scratch);
+}
+
+TEST(WindowsFile, FailureLeavesTargetAndNoTemporaryFile) {
+    std::string scratch = make_scratch_dir();
+    ASSERT_FALSE(scratch.empty());
+    const std::string name = "winMSSansSerif11x13.c";
+    // A directory in the file's place cannot be replaced, even by root.
+    fs::create_directory(scratch + "/work/" + name);
+    ProgramRun run = run_windows(scratch, {});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.files, std::vector<std::string>{name});
+    EXPECT_TRUE(fs::is_directory(scratch + "/work/" + name));
+    EXPECT_EQ(run.errors.rfind("glyphmill: cannot write " + name + ": ", 0), 0u) << run.errors;
+    fs::remove_all(scratch);
+}
+
+// Started the way Explorer starts it, the program has no standard error: the failure goes to
+// the debugger's log and into a message box that closes by itself, so the run still ends.
+TEST(WindowsFailure, WithoutStandardErrorStillEnds) {
+    std::string scratch = make_scratch_dir();
+    ASSERT_FALSE(scratch.empty());
+    ProgramRun run = run_windows(scratch, {"-1"}, "-all,+debugstr", "start /wait /unix");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_TRUE(run.files.empty());
+    EXPECT_NE(run.errors.find("OutputDebugStringA \"glyphmill: no font numbered -1"),
+              std::string::npos)
+        << run.errors;
+    fs::remove_all(scratch);
+}
+
+// The figures are reported, not asserted, while the Linux drawing layer is being brought in
+// line with Windows; both builds must still capture every face into a sound file.
+TEST(Agreement, LinuxAndWindowsCaptures) {
+    const char* faces[] = {"DejaVu Sans",     "DejaVu Sans Mono", "DejaVu Serif",
+                           "Liberation Sans", "Liberation Serif", "Liberation Mono"};
+    std::vector<FaceAgreement> results;
+    for (const char* face : faces) {
+        std::string linux_dir = make_scratch_dir(), windows_dir = make_scratch_dir();
+        ASSERT_FALSE(linux_dir.empty() || windows_dir.empty());
+        ProgramRun linux_run = run_linux(linux_dir, {face});
+        ProgramRun windows_run = run_windows(windows_dir, {face});
+        ASSERT_EQ(linux_run.status, 1) << face << ": " << linux_run.errors;
+        ASSERT_EQ(windows_run.status, 1) << face << ": " << windows_run.errors;
+        ASSERT_EQ(linux_run.files.size(), 1u) << face;
+        ASSERT_EQ(windows_run.files.size(), 1u) << face;
+        ParsedFontFile linux_font, windows_font;
+        std::string error;
+        ASSERT_TRUE(parse_font_file(read_file(linux_dir + "/work/" + linux_run.files[0]),
+                                    linux_font, error))
+            << face << ": " << error;
+        ASSERT_TRUE(parse_font_file(read_file(windows_dir + "/work/" + windows_run.files[0]),
+                                    windows_font, error))
+            << face << ": " << error;
+        results.push_back(compare_captures(linux_font, windows_font));
+        fs::remove_all(linux_dir);
+        fs::remove_all(windows_dir);
+    }
+    for (const FaceAgreement& result : results) {
+        printf("%s: glyphs identical %d of %d\n", result.face.c_str(), result.glyphs_identical,
+               result.glyphs);
+        for (const std::string& line : result.differences) printf("  %s\n", line.c_str());
+    }
+    std::string summary = agreement_summary(results);
+    printf("%s\n", summary.c_str());
+    RecordProperty("agreement", summary);
+}
+
+} // namespace
