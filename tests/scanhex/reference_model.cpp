@@ -4,16 +4,23 @@
 #include <cstdio>
 
 ScanhexResult reference_scanhex(std::span<const unsigned char> file) {
-    ScanhexResult result{"", "", 1};
     size_t at = 0;
     auto next = [&]() -> int { return at < file.size() ? file[at++] : -1; };
-    auto fail = [&](const char* text) {
-        result.err += text;
-        return result;
+    // Every search step writes one dot, and all steps come before any message.
+    size_t steps = 0;
+    std::string messages;
+    auto err = [&](const char* last) {
+        std::string text;
+        text.reserve(steps + messages.size() + 32);
+        text.assign(steps, '.');
+        text += messages;
+        text += last;
+        return text;
     };
+    auto fail = [&](const char* text) { return ScanhexResult{"", err(text), 1}; };
 
     for (;;) {
-        result.err += '.';
+        ++steps;
         int first = next();
         if (first < 0) return fail("Data read error(1)\n");
         if (first != 0xFF) continue;
@@ -26,18 +33,18 @@ ScanhexResult reference_scanhex(std::span<const unsigned char> file) {
     int low = next();
     if (low < 0) return fail("Data read error(4)\n");
     int length = high * 256 + low;
-    result.err += "skip " + std::to_string(length) + " bytes\n";
+    messages = "skip " + std::to_string(length) + " bytes\n";
     for (uint32_t left = static_cast<uint32_t>(length - 2); left > 0; --left)
         if (next() < 0) return fail("Data read error(5)\n");
 
+    std::string out;
     int64_t pos = 0;
     for (int byte = next(); byte >= 0; byte = next()) {
         char digits[9];
         snprintf(digits, sizeof digits, "%02X", static_cast<unsigned>(byte));
-        result.out += digits;
-        if (++pos % 4 == 0) result.out += '\n';
+        out += digits;
+        if (++pos % 4 == 0) out += '\n';
     }
-    if (pos % 4 != 0) result.out += std::string(2 * (4 - pos % 4), '0') + "\n";
-    result.status = 0;
-    return result;
+    if (pos % 4 != 0) out += std::string(2 * (4 - pos % 4), '0') + "\n";
+    return {out, err(""), 0};
 }
