@@ -40,8 +40,9 @@ static FT_Library library() {
     return instance;
 }
 
-static LONG scale(long units, int ppem, int units_per_em) {
-    long long scaled = (long long)units * ppem;
+// units * pixels / units_per_em, rounded half away from zero.
+static LONG scale(long units, int pixels, int units_per_em) {
+    long long scaled = (long long)units * pixels;
     long long half = units_per_em / 2;
     return LONG(scaled >= 0 ? (scaled + half) / units_per_em : -((-scaled + half) / units_per_em));
 }
@@ -78,35 +79,43 @@ static void load_device_widths(FontFace* font, int ppem) {
 }
 
 // Scalable faces follow Windows' conventions for TrueType: the em is the height asked for, or
-// what makes the cell (usWinAscent plus usWinDescent) that tall; ascent and descent are those
-// two scaled and rounded; the widest character is the face's bounding box; the range starts
-// two codes below the first character the face lists.
+// what makes the cell (usWinAscent plus usWinDescent) exactly as tall as asked; ascent and
+// descent are those two scaled and rounded; the widest character is the face's bounding box;
+// the range starts two codes below the first character the face lists.
 static bool set_scalable_size(FontFace* font, const LOGFONTA& description) {
     FT_Face face = font->face;
     const TT_OS2* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+    bool windows_metrics = os2 && os2->version != 0xFFFF;
+    long ascent_units = windows_metrics ? os2->usWinAscent : face->ascender;
+    long descent_units = windows_metrics ? os2->usWinDescent : -face->descender;
+    long cell_units = ascent_units + descent_units;
+    if (cell_units <= 0) return false;
+    // Font units scale by pixels / units.
     int units = face->units_per_EM;
-    long ascent_units = os2 && os2->version != 0xFFFF ? os2->usWinAscent : face->ascender;
-    long descent_units = os2 && os2->version != 0xFFFF ? os2->usWinDescent : -face->descender;
-    if (ascent_units + descent_units <= 0) return false;
-    int ppem = default_em_pixels;
-    if (description.lfHeight < 0)
-        ppem = description.lfHeight == LONG_MIN ? INT_MAX : -description.lfHeight;
-    else if (description.lfHeight > 0)
-        ppem = int(scale(description.lfHeight, units, int(ascent_units + descent_units)));
-    if (ppem < 1) ppem = 1;
-    if (ppem > 0xFFFF || FT_Set_Pixel_Sizes(face, 0, ppem) != 0) return false;
+    int pixels = default_em_pixels;
+    if (description.lfHeight > 0) {
+        if (description.lfHeight > 0xFFFF) return false;
+        units = int(cell_units);
+        pixels = int(description.lfHeight);
+    } else if (description.lfHeight < 0) {
+        if (description.lfHeight < -0xFFFF) return false;
+        pixels = int(-description.lfHeight);
+    }
+    long em = (long(face->units_per_EM) * pixels * 64 + units / 2) / units;
+    if (FT_Set_Char_Size(face, 0, em > 64 ? em : 64, 72, 72) != 0) return false;
 
     TEXTMETRICA& m = font->metrics;
-    m.tmAscent = scale(ascent_units, ppem, units);
-    m.tmDescent = scale(descent_units, ppem, units);
-    m.tmMaxCharWidth = scale(face->bbox.xMax - face->bbox.xMin, ppem, units);
-    m.tmAveCharWidth = os2 ? scale(os2->xAvgCharWidth, ppem, units) : m.tmMaxCharWidth;
-    if (os2 && os2->version != 0xFFFF) {
+    m.tmAscent = scale(ascent_units, pixels, units);
+    m.tmDescent =
+        description.lfHeight > 0 ? pixels - m.tmAscent : scale(descent_units, pixels, units);
+    m.tmMaxCharWidth = scale(face->bbox.xMax - face->bbox.xMin, pixels, units);
+    m.tmAveCharWidth = os2 ? scale(os2->xAvgCharWidth, pixels, units) : m.tmMaxCharWidth;
+    if (windows_metrics) {
         int first = os2->usFirstCharIndex >= 2 ? os2->usFirstCharIndex - 2 : 0;
         m.tmFirstChar = BYTE(first < 255 ? first : 255);
         m.tmLastChar = BYTE(os2->usLastCharIndex < 255 ? os2->usLastCharIndex : 255);
     }
-    if (FT_IS_SFNT(face)) load_device_widths(font, ppem);
+    if (FT_IS_SFNT(face)) load_device_widths(font, face->size->metrics.y_ppem);
     return true;
 }
 

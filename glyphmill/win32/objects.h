@@ -29,6 +29,7 @@ struct HWND__ {
     int width;
     int height;
     COLORREF* pixels; // the client area, row by row; none for the desktop
+    HWND next;        // the window created before this one
 };
 
 struct HDC__ {

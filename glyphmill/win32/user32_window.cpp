@@ -19,13 +19,13 @@ struct WindowClass {
 };
 
 static std::vector<WindowClass> classes;
-static std::vector<HWND> windows;
+static HWND newest_window;
 static std::deque<MSG> posted;
 static std::vector<MSG> user_messages;
 static bool quit_posted;
 static int quit_code;
 static int open_dcs;
-static HWND__ desktop = {nullptr, 0, false, false, 0, 0, nullptr};
+static HWND__ desktop = {nullptr, 0, false, false, 0, 0, nullptr, nullptr};
 
 void layer_queue_user_message(UINT message, WPARAM wparam, LPARAM lparam) {
     user_messages.push_back(MSG{nullptr, message, wparam, lparam, 0, {0, 0}});
@@ -61,11 +61,16 @@ HWND WINAPI CreateWindowExA(DWORD, LPCSTR class_name, LPCSTR, DWORD, int, int, i
     const WindowClass* window_class = class_name ? find_class(class_name) : nullptr;
     if (!window_class) return nullptr;
     int size = default_client_width * default_client_height;
-    HWND window = new HWND__{
-        window_class->procedure, window_class->background, false, false, default_client_width,
-        default_client_height,   new COLORREF[size]};
+    HWND window = new HWND__{window_class->procedure,
+                             window_class->background,
+                             false,
+                             false,
+                             default_client_width,
+                             default_client_height,
+                             new COLORREF[size],
+                             newest_window};
     for (int i = 0; i < size; ++i) window->pixels[i] = window->background;
-    windows.push_back(window);
+    newest_window = window;
     if (send(window, WM_CREATE, 0, 0) == -1) {
         window->destroyed = true;
         return nullptr;
@@ -107,10 +112,11 @@ BOOL WINAPI GetMessageA(MSG* message, HWND, UINT, UINT) {
         return 1;
     }
     if (quit_posted) {
+        quit_posted = false;
         *message = MSG{nullptr, WM_QUIT, WPARAM(quit_code), 0, 0, {0, 0}};
         return 0;
     }
-    for (HWND window : windows) {
+    for (HWND window = newest_window; window; window = window->next) {
         if (window->needs_paint && !window->destroyed) {
             *message = MSG{window, WM_PAINT, 0, 0, 0, {0, 0}};
             return 1;
