@@ -3,10 +3,15 @@
 
 #include <cstring>
 
+// Like Windows' handle table, the list keeps every object until the process ends.
+static GdiObject* newest_object;
+
 static GdiObject* new_font(const LOGFONTA& description) {
     GdiObject* font = new GdiObject{};
     font->kind = GdiKind::font;
     font->description = description;
+    font->next = newest_object;
+    newest_object = font;
     return font;
 }
 
@@ -28,7 +33,7 @@ static LOGFONTA stock_description(LONG height, LONG width, LONG weight, BYTE cha
 HGDIOBJ WINAPI GetStockObject(int object) {
     constexpr BYTE fixed_pitch = 1;
     constexpr BYTE variable_pitch = 2;
-    static GdiObject light_grey_brush = {GdiKind::brush, 0xC0C0C0, {}, nullptr, false};
+    static GdiObject light_grey_brush = {GdiKind::brush, 0xC0C0C0, {}, nullptr, false, nullptr};
     static GdiObject* default_gui_font =
         new_font(stock_description(-11, 0, FW_NORMAL, ANSI_CHARSET, 0, "MS Shell Dlg"));
     static GdiObject* system_font =
@@ -65,11 +70,10 @@ static FontFace* font_face(GdiObject* font) {
 // The face is looked for at once, so that a font that cannot be drawn is refused here.
 HFONT WINAPI CreateFontIndirectA(const LOGFONTA* description) {
     if (!description) return nullptr;
+    FontFace* face = open_font_face(*description);
+    if (!face) return nullptr;
     GdiObject* font = new_font(*description);
-    if (!font_face(font)) {
-        delete font;
-        return nullptr;
-    }
+    font->face = face;
     return reinterpret_cast<HFONT>(font);
 }
 

@@ -19,6 +19,7 @@ struct GdiObject {
     LOGFONTA description;
     FontFace* face;
     bool face_failed;
+    GdiObject* next; // the object made before this one
 };
 
 struct HWND__ {
@@ -30,6 +31,7 @@ struct HWND__ {
     int height;
     COLORREF* pixels; // the client area, row by row; none for the desktop
     HWND next;        // the window created before this one
+    HDC paint_dc;     // the surface BeginPaint hands out, made on first paint
 };
 
 struct HDC__ {

@@ -25,7 +25,7 @@ static std::vector<MSG> user_messages;
 static bool quit_posted;
 static int quit_code;
 static int open_dcs;
-static HWND__ desktop = {nullptr, 0, false, false, 0, 0, nullptr, nullptr};
+static HWND__ desktop = {nullptr, 0, false, false, 0, 0, nullptr, nullptr, nullptr};
 
 void layer_queue_user_message(UINT message, WPARAM wparam, LPARAM lparam) {
     user_messages.push_back(MSG{nullptr, message, wparam, lparam, 0, {0, 0}});
@@ -61,14 +61,13 @@ HWND WINAPI CreateWindowExA(DWORD, LPCSTR class_name, LPCSTR, DWORD, int, int, i
     const WindowClass* window_class = class_name ? find_class(class_name) : nullptr;
     if (!window_class) return nullptr;
     int size = default_client_width * default_client_height;
-    HWND window = new HWND__{window_class->procedure,
-                             window_class->background,
-                             false,
-                             false,
-                             default_client_width,
-                             default_client_height,
-                             new COLORREF[size],
-                             newest_window};
+    HWND window = new HWND__{};
+    window->procedure = window_class->procedure;
+    window->background = window_class->background;
+    window->width = default_client_width;
+    window->height = default_client_height;
+    window->pixels = new COLORREF[size];
+    window->next = newest_window;
     for (int i = 0; i < size; ++i) window->pixels[i] = window->background;
     newest_window = window;
     if (send(window, WM_CREATE, 0, 0) == -1) {
@@ -143,7 +142,8 @@ LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM, LPARAM) {
 HDC WINAPI BeginPaint(HWND window, PAINTSTRUCT* paint) {
     if (!window || !paint) return nullptr;
     window->needs_paint = false;
-    HDC dc = new_surface(window);
+    if (!window->paint_dc) window->paint_dc = new_surface(window);
+    HDC dc = window->paint_dc;
     *paint = PAINTSTRUCT{dc, 0, {0, 0, window->width, window->height}, 0, 0, {}};
     return dc;
 }

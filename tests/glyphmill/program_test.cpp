@@ -1,0 +1,325 @@
+// The built glyphmill program run as a user runs it, each time in a directory of its own:
+// exit status, the file it leaves, and the one line it says on failure.
+#include "font_file.h"
+#include "roundtrip.h"
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct ProgramRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+struct Setting {
+    std::vector<std::string> environment;
+    rlim_t file_size_limit = RLIM_INFINITY;
+    bool working_directory_removed = false; // no one, not even a superuser, can write there
+};
+
+void write_file(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// Runs glyphmill in dir with the arguments; its output goes through files in a separate
+// directory, so that dir holds only what glyphmill wrote.
+ProgramRun run_glyphmill(const std::string& dir, const std::vector<std::string>& arguments,
+                         const Setting& setting = {}) {
+    static int serial;
+    std::string capture = testing::TempDir() + "glyphmill_output_" + std::to_string(getpid()) +
+                          "_" + std::to_string(++serial);
+    pid_t child = fork();
+    if (child == 0) {
+        int out = open((capture + ".out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        int err = open((capture + ".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(out, 1);
+        dup2(err, 2);
+        if (chdir(dir.c_str()) != 0) _exit(98);
+        if (setting.working_directory_removed && rmdir(dir.c_str()) != 0) _exit(98);
+        setenv("LSAN_OPTIONS", "suppressions=" GLYPHMILL_TEST_DIR "/lsan.supp:print_suppressions=0",
+               1);
+        for (const std::string& variable : setting.environment) putenv(strdup(variable.c_str()));
+        // A write beyond the size limit must fail with EFBIG rather than end the process.
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = {setting.file_size_limit, setting.file_size_limit};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        std::vector<char*> argv = {const_cast<char*>(GLYPHMILL_PROGRAM)};
+        for (const std::string& argument : arguments) argv.push_back(strdup(argument.c_str()));
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(97);
+    }
+    ProgramRun run;
+    int status = 0;
+    waitpid(child, &status, 0);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    run.out = read_file(capture + ".out");
+    run.err = read_file(capture + ".err");
+    remove((capture + ".out").c_str());
+    remove((capture + ".err").c_str());
+    return run;
+}
+
+std::set<std::string> files_in(const std::string& dir) {
+    std::set<std::string> names;
+    if (DIR* listing = opendir(dir.c_str())) {
+        while (dirent* entry = readdir(listing))
+            if (entry->d_name[0] != '.') names.insert(entry->d_name);
+        closedir(listing);
+    }
+    return names;
+}
+
+void remove_tree(const std::string& path) {
+    std::string command = "rm -rf '" + path + "'";
+    EXPECT_EQ(system(command.c_str()), 0);
+}
+
+// One line, naming the program.
+void expect_one_line_report(const ProgramRun& run, const std::string& mention) {
+    EXPECT_EQ(run.err.find("glyphmill: "), 0u) << run.err;
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+    EXPECT_NE(run.err.find(mention), std::string::npos) << run.err;
+}
+
+class Program : public testing::Test {
+  protected:
+    void SetUp() override {
+        const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+        root = testing::TempDir() + "glyphmill_" + test->name() + "_" + std::to_string(getpid());
+        std::string name = root;
+        for (char& c : name.replace(0, testing::TempDir().size(), ""))
+            if (c == '/') c = '_';
+        root = testing::TempDir() + name;
+        dir = root + "/work";
+        mkdir(root.c_str(), 0700);
+        mkdir(dir.c_str(), 0700);
+    }
+    void TearDown() override {
+        chmod(dir.c_str(), 0700);
+        remove_tree(root);
+    }
+    void expect_round_trip(const std::string& file) {
+        std::string scratch = root + "/roundtrip";
+        mkdir(scratch.c_str(), 0700);
+        std::string error;
+        EXPECT_TRUE(check_round_trip(dir + "/" + file, scratch, error)) << error;
+    }
+    std::string root;
+    std::string dir;
+};
+
+TEST_F(Program, CapturesDejaVuSansIntoTheWorkingDirectory) {
+    ProgramRun run = run_glyphmill(dir, {"DejaVu Sans"});
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(run.err, "");
+    std::set<std::string> expected = {"winDejaVuSans31x13.c"};
+    ASSERT_EQ(files_in(dir), expected);
+    ParsedFontFile font;
+    std::string error;
+    ASSERT_TRUE(parse_font_file(read_file(dir + "/winDejaVuSans31x13.c"), font, error)) << error;
+    EXPECT_EQ(font.first, 30);
+    EXPECT_EQ(font.count, 226);
+    expect_round_trip("winDejaVuSans31x13.c");
+}
+
+TEST_F(Program, FaceWithBlanksGivesANameWithout) {
+    ProgramRun run = run_glyphmill(dir, {"DejaVu", "Sans", "Mono"});
+    EXPECT_EQ(run.status, 1) << run.err;
+    std::set<std::string> expected = {"winDejaVuSansMono14x13.c"};
+    EXPECT_EQ(files_in(dir), expected);
+}
+
+TEST_F(Program, ReplacesAnExistingFile) {
+    write_file(dir + "/winDejaVuSans31x13.c", "old\n");
+    ProgramRun run = run_glyphmill(dir, {"DejaVu Sans"});
+    EXPECT_EQ(run.status, 1) << run.err;
+    std::set<std::string> expected = {"winDejaVuSans31x13.c"};
+    ASSERT_EQ(files_in(dir), expected);
+    expect_round_trip("winDejaVuSans31x13.c");
+}
+
+// Faces that could lead the file elsewhere or break or inject code in the generated source.
+TEST_F(Program, HostileFacesStayInTheDirectoryAndCompile) {
+    struct Case {
+        const char* tail;
+        const char* face;
+    };
+    for (Case c : {Case{"x/../../name", "x_______name"}, Case{"a-b", "a_b"},
+                   Case{"*/ int injected; /*", "__intinjected___"},
+                   Case{"\"quoted\" 'name'", "quotedname"}, Case{"caf\xc3\xa9", "caf__"}}) {
+        SCOPED_TRACE(c.tail);
+        ProgramRun run = run_glyphmill(dir, {c.tail});
+        EXPECT_EQ(run.status, 1) << run.err;
+        std::set<std::string> files = files_in(dir);
+        ASSERT_EQ(files.size(), 1u);
+        std::string file = *files.begin();
+        EXPECT_TRUE(
+            std::regex_match(file, std::regex(std::string("win") + c.face + "[0-9]+x[0-9]+\\.c")))
+            << file;
+        expect_round_trip(file);
+        remove((dir + "/" + file).c_str());
+        EXPECT_EQ(files_in(root), std::set<std::string>({"roundtrip", "work"}));
+    }
+}
+
+TEST_F(Program, RefusesNumbersThatChooseNoFont) {
+    for (const char* tail : {"5", "-1", "99999999999", "12 points"}) {
+        SCOPED_TRACE(tail);
+        ProgramRun run = run_glyphmill(dir, {tail});
+        EXPECT_EQ(run.status, 2);
+        expect_one_line_report(run, "1 (DEFAULT_GUI_FONT)");
+        EXPECT_TRUE(files_in(dir).empty());
+    }
+}
+
+TEST_F(Program, CapturesEveryStockFont) {
+    for (const char* tail : {"1", "2", "3", "4"}) {
+        SCOPED_TRACE(tail);
+        ProgramRun run = run_glyphmill(dir, {tail});
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_EQ(files_in(dir).size(), 1u);
+        for (const std::string& file : files_in(dir)) {
+            expect_round_trip(file);
+            remove((dir + "/" + file).c_str());
+        }
+    }
+}
+
+TEST_F(Program, HelpPrintsUsage) {
+    ProgramRun run = run_glyphmill(dir, {"--help"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out.find("usage: glyphmill"), 0u) << run.out;
+    EXPECT_EQ(run.err, "");
+    EXPECT_TRUE(files_in(dir).empty());
+}
+
+TEST_F(Program, DirectoryThatCannotTakeFilesFailsCleanly) {
+    Setting removed;
+    removed.working_directory_removed = true;
+    ProgramRun run = run_glyphmill(dir, {"DejaVu Sans"}, removed);
+    EXPECT_EQ(run.status, 2);
+    expect_one_line_report(run, "cannot write winDejaVuSans31x13.c: No such file or directory");
+    if (geteuid() != 0) {
+        mkdir(dir.c_str(), 0500);
+        run = run_glyphmill(dir, {"DejaVu Sans"});
+        EXPECT_EQ(run.status, 2);
+        expect_one_line_report(run, "cannot write winDejaVuSans31x13.c: Permission denied");
+        EXPECT_TRUE(files_in(dir).empty());
+    }
+}
+
+TEST_F(Program, FailedWriteLeavesTheEarlierFileUntouched) {
+    write_file(dir + "/winDejaVuSans31x13.c", "old\n");
+    ProgramRun run = run_glyphmill(dir, {"DejaVu Sans"}, {{}, 4096});
+    EXPECT_EQ(run.status, 2);
+    expect_one_line_report(run, "cannot write winDejaVuSans31x13.c: File too large");
+    EXPECT_EQ(files_in(dir), std::set<std::string>({"winDejaVuSans31x13.c"}));
+    EXPECT_EQ(read_file(dir + "/winDejaVuSans31x13.c"), "old\n");
+}
+
+TEST_F(Program, FailedRenameLeavesNoTemporaryFile) {
+    mkdir((dir + "/winDejaVuSans31x13.c").c_str(), 0700);
+    write_file(dir + "/winDejaVuSans31x13.c/keep", "kept\n");
+    ProgramRun run = run_glyphmill(dir, {"DejaVu Sans"});
+    EXPECT_EQ(run.status, 2);
+    expect_one_line_report(run, "cannot write winDejaVuSans31x13.c: ");
+    EXPECT_EQ(files_in(dir), std::set<std::string>({"winDejaVuSans31x13.c"}));
+    EXPECT_EQ(read_file(dir + "/winDejaVuSans31x13.c/keep"), "kept\n");
+}
+
+// A fontconfig set-up that knows only the fonts in root/fonts, and hides bitmap fonts as many
+// systems do.
+std::string private_fonts(const std::string& root, bool hide_bitmaps) {
+    std::string fonts = root + "/fonts";
+    mkdir(fonts.c_str(), 0700);
+    std::string config = root + "/fonts.conf";
+    write_file(
+        config,
+        "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
+        "<fontconfig>\n  <cachedir>" +
+            root + "/cache</cachedir>\n  <dir>" + fonts + "</dir>\n" +
+            (hide_bitmaps ? "  <selectfont><rejectfont><pattern><patelt name=\"scalable\">"
+                            "<bool>false</bool></patelt></pattern></rejectfont>"
+                            "</selectfont>\n"
+                          : "") +
+            "</fontconfig>\n");
+    return "FONTCONFIG_FILE=" + config;
+}
+
+// A BDF font of three 5 by 8 glyphs, each given as eight rows of hexadecimal bytes.
+std::string bdf_font(const std::string& family, int advance) {
+    const char* glyphs[3][8] = {{"20", "50", "88", "88", "F8", "88", "88", "00"},
+                                {"F0", "88", "88", "F0", "88", "88", "F0", "00"},
+                                {"70", "88", "80", "80", "80", "88", "70", "00"}};
+    std::string text = "STARTFONT 2.1\nFONT -test-" + family +
+                       "-medium-r-normal--8-80-75-75-c-50-iso10646-1\nSIZE 8 75 75\n"
+                       "FONTBOUNDINGBOX 5 8 0 -1\nSTARTPROPERTIES 6\nFAMILY_NAME \"" +
+                       family +
+                       "\"\nPIXEL_SIZE 8\nFONT_ASCENT 7\nFONT_DESCENT 1\n"
+                       "CHARSET_REGISTRY \"ISO10646\"\nCHARSET_ENCODING \"1\"\nENDPROPERTIES\n"
+                       "CHARS 3\n";
+    for (int g = 0; g < 3; ++g) {
+        text += "STARTCHAR c" + std::to_string(g) + "\nENCODING " + std::to_string(65 + g) +
+                "\nSWIDTH 500 0\nDWIDTH " + std::to_string(advance) + " 0\nBBX 5 8 0 -1\nBITMAP\n";
+        for (const char* row : glyphs[g]) text += std::string(row) + "\n";
+        text += "ENDCHAR\n";
+    }
+    return text + "ENDFONT\n";
+}
+
+TEST_F(Program, BitmapFontIsDrawnPixelForPixelEvenWhenHidden) {
+    std::string fonts_conf = private_fonts(root, true);
+    write_file(root + "/fonts/test.bdf", bdf_font("Glyphmill Test", 5));
+    ProgramRun run = run_glyphmill(dir, {"Glyphmill Test"}, {{fonts_conf}});
+    EXPECT_EQ(run.status, 1) << run.err;
+    std::set<std::string> expected = {"winGlyphmillTest5x8.c"};
+    ASSERT_EQ(files_in(dir), expected);
+    ParsedFontFile font;
+    std::string error;
+    ASSERT_TRUE(parse_font_file(read_file(dir + "/winGlyphmillTest5x8.c"), font, error)) << error;
+    EXPECT_EQ(font.first, 'A');
+    ASSERT_EQ(font.count, 3);
+    std::vector<std::string> a = {"  *  ", " * * ", "*   *", "*   *",
+                                  "*****", "*   *", "*   *", "     "};
+    std::vector<std::string> c = {" *** ", "*   *", "*    ", "*    ",
+                                  "*    ", "*   *", " *** ", "     "};
+    EXPECT_EQ(font.glyphs[0].picture, a);
+    EXPECT_EQ(font.glyphs[2].picture, c);
+    expect_round_trip("winGlyphmillTest5x8.c");
+}
+
+TEST_F(Program, GlyphTooWideForTheTablesIsRefused) {
+    std::string fonts_conf = private_fonts(root, false);
+    write_file(root + "/fonts/wide.bdf", bdf_font("Glyphmill Wide", 300));
+    ProgramRun run = run_glyphmill(dir, {"Glyphmill Wide"}, {{fonts_conf}});
+    EXPECT_EQ(run.status, 2);
+    expect_one_line_report(run, "cannot capture Glyphmill Wide: glyph 0x41 measures 300x8");
+    EXPECT_TRUE(files_in(dir).empty());
+}
+
+TEST_F(Program, NoFontToOpenIsAClearError) {
+    std::string fonts_conf = private_fonts(root, false);
+    ProgramRun run = run_glyphmill(dir, {"DejaVu Sans"}, {{fonts_conf}});
+    EXPECT_EQ(run.status, 2);
+    expect_one_line_report(run, "cannot open the font \"DejaVu Sans\"");
+    EXPECT_TRUE(files_in(dir).empty());
+}
+
+} // namespace
