@@ -6,7 +6,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/need-packages.sh cmake ninja-build g++ gcc clang clang-format libclang-rt-14-dev \
-    libgtest-dev libfreetype-dev libfontconfig-dev fontconfig fonts-dejavu-core libjpeg-dev xxd
+    libgtest-dev libfreetype-dev libfontconfig-dev fontconfig fonts-dejavu-core fonts-liberation \
+    libjpeg-dev xxd
 
 echo "== style"
 git ls-files --cached --others --exclude-standard -- '*.cpp' '*.h' '*.c' |
