@@ -21,8 +21,9 @@ struct FontFace {
     TEXTMETRICA metrics;
     BYTE charset;
     std::vector<FT_Byte> device_widths; // the font's own advance per glyph at this size, if any
-    int advances[256];                  // per code; -1 until measured
-    std::vector<unsigned char> image;   // the last outline rendered
+    bool measured;
+    int advances[256];                // per code, once measured
+    std::vector<unsigned char> image; // the last outline rendered
 };
 
 // Bilevel, as Windows draws with NONANTIALIASED_QUALITY: the native hinter aimed at a
@@ -160,7 +161,6 @@ FontFace* open_font_face(const LOGFONTA& description) {
     if (!library() || !find_font_file(description, path, sizeof path, &index)) return nullptr;
     FontFace* font = new FontFace{};
     font->charset = description.lfCharSet;
-    for (int& advance : font->advances) advance = -1;
     TEXTMETRICA& m = font->metrics;
     m.tmFirstChar = 0;
     m.tmLastChar = 0;
@@ -196,19 +196,25 @@ const TEXTMETRICA& face_metrics(const FontFace* font) {
 // Where a TrueType face carries device widths for this size, Windows advances by them.
 // Otherwise the advance is the one that hinting for ordinary (smoothed) output leaves: the
 // hinter aimed at monochrome output also rounds advances to fit the stems, which Windows' does
-// not, so its outline is only used for drawing.
-int face_advance(FontFace* font, int code) {
-    int& advance = font->advances[code & 0xFF];
-    if (advance >= 0) return advance;
-    FT_UInt glyph = glyph_index(font, code);
-    if (glyph < font->device_widths.size()) {
-        advance = font->device_widths[glyph];
-    } else if (FT_Load_Glyph(font->face, glyph, FT_LOAD_NO_AUTOHINT) == 0) {
-        advance = int((font->face->glyph->advance.x + 32) >> 6);
-    } else {
-        advance = 0;
+// not, so its outline is only used for drawing. All 256 are measured at once because FreeType
+// prepares the hinter anew each time the target changes.
+static void measure_advances(FontFace* font) {
+    for (int code = 0; code < 256; ++code) {
+        FT_UInt glyph = glyph_index(font, code);
+        int& advance = font->advances[code];
+        if (glyph < font->device_widths.size())
+            advance = font->device_widths[glyph];
+        else if (FT_Load_Glyph(font->face, glyph, FT_LOAD_NO_AUTOHINT) == 0)
+            advance = int((font->face->glyph->advance.x + 32) >> 6);
+        else
+            advance = 0;
     }
-    return advance;
+    font->measured = true;
+}
+
+int face_advance(FontFace* font, int code) {
+    if (!font->measured) measure_advances(font);
+    return font->advances[code & 0xFF];
 }
 
 // An outline is rendered into a box that encloses all of it. FreeType's own monochrome render

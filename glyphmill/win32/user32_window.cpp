@@ -8,9 +8,10 @@
 #include <string>
 #include <vector>
 
-// The client area that a window of default size gets; glyphs are drawn at its top-left corner.
-constexpr int default_client_width = 640;
-constexpr int default_client_height = 480;
+// The client area that every window gets: glyphs are drawn at its top-left corner, and the
+// largest glyph that glyphmill captures measures 255 by 255 pixels.
+constexpr int default_client_width = 256;
+constexpr int default_client_height = 256;
 
 struct WindowClass {
     std::string name;
