@@ -9,6 +9,7 @@
 #include FT_OUTLINE_H
 #include FT_BITMAP_H
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <vector>
@@ -219,6 +220,10 @@ int face_advance(FontFace* font, int code) {
 
 // An outline is rendered into a box that encloses all of it. FreeType's own monochrome render
 // rounds the box to the nearest pixel edges and so cuts off pixels at the rim that Windows draws.
+// Only the top of the box stops at the top of the character cell: Windows renders a glyph that
+// reaches above the cell cut off there, and where the outline is cut the dropout control sets
+// other pixels in the cell's top row than a whole render would (the tildes over the capitals of
+// Liberation Mono at 11 pixels).
 static bool render_outline(FontFace* font, FT_Outline* outline, GlyphImage* image) {
     FT_BBox box;
     FT_Outline_Get_CBox(outline, &box);
@@ -226,6 +231,7 @@ static bool render_outline(FontFace* font, FT_Outline* outline, GlyphImage* imag
     long bottom = box.yMin >> 6;
     long right = (box.xMax + 63) >> 6;
     long top = (box.yMax + 63) >> 6;
+    if (top > font->metrics.tmAscent) top = std::max(long(font->metrics.tmAscent), bottom + 1);
     FT_Bitmap bitmap;
     FT_Bitmap_Init(&bitmap);
     bitmap.width = unsigned(right - left);

@@ -177,8 +177,9 @@ TEST(WindowsFailure, WithoutStandardErrorStillEnds) {
     fs::remove_all(scratch);
 }
 
-// The figures are reported, not asserted, while the Linux drawing layer is being brought in
-// line with Windows; both builds must still capture every face into a sound file.
+// Holds the Linux layer to the agreement it has reached: identical tables for every face and
+// at least 99% identical glyphs. Every figure is printed, so a change that costs a few glyphs
+// shows there before it breaks the build.
 TEST(Agreement, LinuxAndWindowsCaptures) {
     const char* faces[] = {"DejaVu Sans",     "DejaVu Sans Mono", "DejaVu Serif",
                            "Liberation Sans", "Liberation Serif", "Liberation Mono"};
@@ -212,6 +213,14 @@ TEST(Agreement, LinuxAndWindowsCaptures) {
     std::string summary = agreement_summary(results);
     printf("%s\n", summary.c_str());
     RecordProperty("agreement", summary);
+    int tables = 0, identical = 0, glyphs = 0;
+    for (const FaceAgreement& result : results) {
+        tables += result.tables_identical;
+        identical += result.glyphs_identical;
+        glyphs += result.glyphs;
+    }
+    EXPECT_EQ(tables, int(results.size())) << summary;
+    EXPECT_GE(identical * 100, glyphs * 99) << summary;
 }
 
 } // namespace
