@@ -1,8 +1,6 @@
 #include "font_file.h"
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -199,11 +197,4 @@ bool parse_font_file(const std::string& text, ParsedFontFile& font, std::string&
             ok = in.fail("width table disagrees with glyph " + std::to_string(font.glyphs[i].code));
     error = in.error;
     return ok;
-}
-
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }

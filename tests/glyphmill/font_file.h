@@ -30,5 +30,3 @@ struct ParsedFontFile {
 // Parses and checks the whole file; on a fault returns false with the line number and what
 // was expected in error.
 bool parse_font_file(const std::string& text, ParsedFontFile& font, std::string& error);
-
-std::string read_file(const std::string& path);

@@ -2,10 +2,10 @@
 // exit status, the file it leaves, and the one line it says on failure.
 #include "font_file.h"
 #include "roundtrip.h"
+#include "test_files.h"
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -74,16 +74,6 @@ ProgramRun run_glyphmill(const std::string& dir, const std::vector<std::string>&
     remove((capture + ".out").c_str());
     remove((capture + ".err").c_str());
     return run;
-}
-
-std::set<std::string> files_in(const std::string& dir) {
-    std::set<std::string> names;
-    if (DIR* listing = opendir(dir.c_str())) {
-        while (dirent* entry = readdir(listing))
-            if (entry->d_name[0] != '.') names.insert(entry->d_name);
-        closedir(listing);
-    }
-    return names;
 }
 
 void remove_tree(const std::string& path) {

@@ -1,5 +1,7 @@
 #include "roundtrip.h"
 
+#include "test_files.h"
+
 #include <cstdlib>
 
 std::string font_listing(const ParsedFontFile& font) {

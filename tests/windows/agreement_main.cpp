@@ -3,6 +3,7 @@
 // "faces N, tables identical N, glyphs identical X of Y"; --details first lists each
 // difference found, face by face.
 #include "agreement.h"
+#include "test_files.h"
 
 #include <cstdio>
 #include <cstring>

@@ -3,6 +3,7 @@
 // captures agree with the Linux build's.
 #include "agreement.h"
 #include "roundtrip.h"
+#include "test_files.h"
 
 #include <gtest/gtest.h>
 
