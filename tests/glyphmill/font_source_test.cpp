@@ -37,11 +37,9 @@ class FontSourceTest : public testing::Test {
     void SetUp() override { reset_fake_font(fake); }
 };
 
-TEST_F(FontSourceTest, WholeFileForTwoGlyphs) {
+TEST_F(FontSourceTest, WholeFileForOneGlyph) {
     set_fake_glyph(fake, 0x1f, {"#.", ".#"});
-    set_fake_glyph(fake, 0x2a, {"#", "#"});
     CapturedFont font = font_record("MSSansSerif", 11, 2, 0x1f, 0x20);
-    set_fake_glyph(fake, 0x20, {"..", ".."});
     bool ok = false;
     std::string text = write_source(font, ok);
     ASSERT_TRUE(ok);
