@@ -30,20 +30,34 @@ bool capture_font(const GlyphSource& source, CapturedFont& font) {
         GlyphExtent extent = source.extent(source.context, text);
         if (extent.cx < 0 || extent.cx > max_glyph_extent || extent.cy < 0 ||
             extent.cy > max_glyph_extent) {
+            // Only a glyph too wide can be left out; every glyph is as high as the font.
+            bool wide = extent.cy >= 0 && extent.cy <= max_glyph_extent;
             snprintf(font.error, sizeof font.error,
-                     "glyph 0x%02x measures %dx%d pixels; glyphs may measure 0 to %d", code,
-                     int(extent.cx), int(extent.cy), max_glyph_extent);
+                     "glyph 0x%02x measures %dx%d pixels; glyphs may measure 0 to %d: choose a "
+                     "smaller size%s",
+                     code, int(extent.cx), int(extent.cy), max_glyph_extent,
+                     wide ? ", or leave the glyph out with --range" : "");
+            return false;
+        }
+        if (extent.cx > source.width || extent.cy > source.height) {
+            snprintf(font.error, sizeof font.error,
+                     "glyph 0x%02x measures %dx%d pixels, more than the %dx%d pixels the "
+                     "capture window shows: choose a smaller size",
+                     code, int(extent.cx), int(extent.cy), source.width, source.height);
             return false;
         }
         int32_t words = extent.cy * row_words(extent.cx);
         if (words > max_bits_words - font.running_offset) {
             snprintf(font.error, sizeof font.error,
                      "glyph 0x%02x takes the glyph data past %d words, more than an unsigned "
-                     "short offset can index",
+                     "short offset can index: capture fewer codes with --range, or a smaller "
+                     "size",
                      code, int(max_bits_words));
             return false;
         }
         sample_glyph(source, rows, extent.cx, extent.cy);
+        for (int y = 0, i = font.running_offset; y < extent.cy; ++y)
+            for (int w = 0; w < row_words(extent.cx); ++w) font.bits[i++] = rows.words[y][w];
         font.offsets[code] = font.running_offset;
         font.widths[code] = extent.cx;
         write_glyph_picture(font.out, code, rows, extent.cx, extent.cy);

@@ -20,6 +20,7 @@ struct GlyphRows {
 
 struct CapturedFont {
     char face[64];
+    char tag[96]; // forms every generated identifier: "win" face width "x" height, or a given name
     int32_t max_width;
     int32_t height;
     int32_t first;
@@ -27,8 +28,9 @@ struct CapturedFont {
     int32_t running_offset;
     int32_t offsets[256];
     int32_t widths[256];
+    uint16_t bits[max_bits_words]; // the generated bits array, words 0 .. running_offset-1
     FILE* out;
-    char error[160]; // why capture stopped, when it refused a glyph
+    char error[200]; // why capture stopped, when it refused a glyph
 };
 
 struct GlyphExtent {
@@ -42,6 +44,8 @@ struct GlyphSource {
     void (*draw)(void* context, const char* text);
     GlyphExtent (*extent)(void* context, const char* text);
     bool (*is_ink)(void* context, int x, int y);
+    int width; // the area whose pixels can be read back
+    int height;
 };
 
 extern const uint16_t column_mask[16];
@@ -50,6 +54,7 @@ extern const uint16_t column_mask[16];
 int row_words(int width);
 
 // Captures codes first .. end-1 into font.out and fills offsets, widths and running_offset.
-// Returns false, with font.error set, when a glyph's extent or the bits array would not fit
-// the generated tables; the output is then incomplete and must be discarded.
+// Returns false, with font.error set, when a glyph's extent does not fit the generated tables
+// or the source's readable area, or the bits array would outgrow its offsets; the output is
+// then incomplete and must be discarded.
 bool capture_font(const GlyphSource& source, CapturedFont& font);

@@ -8,31 +8,57 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <sys/stat.h>
+
 #include "capture.h"
 #ifdef _WIN32
 #include "failure_notice.h"
 #endif
+#include "font_check.h"
 #include "font_choice.h"
 #include "font_source.h"
+#include "options.h"
+#include "output_file.h"
 
 static HINSTANCE instance;
 static HFONT font;
+static CaptureOptions options;
 static CapturedFont captured;
-static char file_name[96];
+static char file_name[1200];
 
 static const char usage[] =
-    "usage: glyphmill [FACE | NUMBER]\n"
+    "usage: glyphmill [OPTION...] [--] [FACE | NUMBER]\n"
     "Captures one font into the C source file winFACEWxH.c in the working directory.\n"
     "  FACE    a face name such as \"DejaVu Sans\", taken at 8 points;\n"
     "          without arguments the face is MS Sans Serif\n"
     "  NUMBER  a stock font: 1 DEFAULT_GUI_FONT, 2 SYSTEM_FONT, 3 OEM_FIXED_FONT,\n"
     "          4 ANSI_VAR_FONT\n"
-    "Exit status: 1 when the file was written, 0 when the window was closed first,\n"
-    "2 on failure.\n";
+    "Options, before the face:\n"
+    "  --points N       N points (default 8) at the screen's resolution, or at\n"
+    "  --dpi N          N dots per inch:               --points 10 --dpi 120\n"
+    "  --pixels N       an em of N pixels:             --pixels 12\n"
+    "  --cell N         a character cell N pixels high: --cell 16\n"
+    "  --bold, --italic the bold or italic face, made from the regular one where the\n"
+    "                   family has none\n"
+    "  --charset NAME   the code page: ansi (1252, the default), easteurope (1250),\n"
+    "                   russian (1251), greek (1253), turkish (1254), hebrew (1255),\n"
+    "                   arabic (1256), baltic (1257), vietnamese (1258), thai (874),\n"
+    "                   oem (437)\n"
+    "  --range A-B      only the codes A to B, decimal or 0x hex: --range 0x20-0x7e\n"
+    "  -o PATH          write PATH, or the usual name into the folder PATH; - is\n"
+    "                   standard output\n"
+    "  --name TAG       name the identifiers (and the file) after the C identifier TAG\n"
+    "  --exit-zero      end with status 0 instead of 1 when the file is written\n"
+    "  -h, --help       this text;  --version  the version\n"
+    "A style or code page other than the default is added to the face in the name:\n"
+    "  glyphmill --pixels 12 --bold --charset russian \"DejaVu Sans\"\n"
+    "writes winDejaVuSansBold125114x14.c.\n"
+    "Exit status: 1 when the file was written (0 with --exit-zero), 0 when the window\n"
+    "was closed first, 2 on failure.\n";
 
 // Every failure reaches the user through here, as one line.
 static void report_failure(const char* format, ...) {
-    char line[512];
+    char line[1600];
     va_list arguments;
     va_start(arguments, format);
     vsnprintf(line, sizeof line, format, arguments);
@@ -57,6 +83,31 @@ static void copy_face_tag(char* tag, size_t size, const char* face) {
     tag[length] = 0;
 }
 
+// The face part of the tag says what else was asked for, so that a bold or Cyrillic capture
+// does not replace the plain one of the same face.
+static void add_style_to_face(char* face, size_t size) {
+    size_t length = strlen(face);
+    snprintf(face + length, size - length, "%s%s", options.bold ? "Bold" : "",
+             options.italic ? "Italic" : "");
+    length = strlen(face);
+    if (options.code_page != default_code_page)
+        snprintf(face + length, size - length, "%d", options.code_page);
+}
+
+// Where the file goes: the tag's name in the working directory, the path given, or the tag's
+// name inside the folder given.
+static void name_output_file() {
+    const char* output = options.output;
+    struct stat status;
+    if (!*output)
+        snprintf(file_name, sizeof file_name, "%s.c", captured.tag);
+    else if (stat(output, &status) == 0 && S_ISDIR(status.st_mode))
+        snprintf(file_name, sizeof file_name, "%s%s%s.c", output,
+                 output[strlen(output) - 1] == '/' ? "" : "/", captured.tag);
+    else
+        snprintf(file_name, sizeof file_name, "%s", output);
+}
+
 static void draw_glyph(void* dc, const char* text) {
     TextOutA(static_cast<HDC>(dc), 0, 0, text, 1);
 }
@@ -71,12 +122,6 @@ static bool is_ink(void* dc, int x, int y) {
     return GetPixel(static_cast<HDC>(dc), x, y) == 0;
 }
 
-[[noreturn]] static void fail_writing(const char* temp_name, const char* reason) {
-    remove(temp_name);
-    report_failure("cannot write %s: %s", file_name, reason);
-    exit(2);
-}
-
 static const char* system_error_text(DWORD error) {
     static char text[256];
     DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
@@ -88,9 +133,29 @@ static const char* system_error_text(DWORD error) {
     return text;
 }
 
-// The whole capture happens in the first paint; it ends the process with status 1 once the
-// file is in place. The file is written under a temporary name beside it and renamed over
-// the target only when complete, so a failed run leaves an earlier file untouched.
+[[noreturn]] static void fail_writing(const char* temp_name, const char* reason) {
+    if (temp_name) remove(temp_name);
+    char escaped[1400];
+    escape_text(file_name, escaped, sizeof escaped);
+    report_failure("cannot write %s: %s", escaped, reason);
+    exit(2);
+}
+
+[[noreturn]] static void fail_capture(const char* temp_name, const char* face, const char* reason) {
+    if (temp_name) remove(temp_name);
+    char escaped[160];
+    escape_text(face, escaped, sizeof escaped);
+    report_failure("cannot capture %s: %s", escaped, reason);
+    exit(2);
+}
+
+[[noreturn]] static void end_written() {
+    exit(options.exit_zero ? 0 : 1);
+}
+
+// The whole capture happens in the first paint; it ends the process once the file is in
+// place. The file is written under a new temporary name beside it and renamed over the target
+// only when complete and checked, so a failed run leaves an earlier file untouched.
 [[noreturn]] static void capture_on_paint(HWND window) {
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(window, &paint);
@@ -101,38 +166,54 @@ static const char* system_error_text(DWORD error) {
     GetTextMetricsA(dc, &metrics);
     captured.max_width = metrics.tmMaxCharWidth;
     captured.height = metrics.tmHeight;
-    captured.first = metrics.tmFirstChar;
-    captured.end = metrics.tmLastChar + 1;
+    captured.first = options.range_given ? options.range_first : metrics.tmFirstChar;
+    captured.end = options.range_given ? options.range_last + 1 : metrics.tmLastChar + 1;
     copy_face_tag(captured.face, sizeof captured.face, description.lfFaceName);
-    snprintf(file_name, sizeof file_name, "win%s%dx%d.c", captured.face, int(captured.max_width),
-             int(captured.height));
+    add_style_to_face(captured.face, sizeof captured.face);
+    if (*options.name)
+        snprintf(captured.tag, sizeof captured.tag, "%s", options.name);
+    else
+        make_font_tag(captured);
+    RECT client = {0, 0, 0, 0};
+    GetClientRect(window, &client);
+    GlyphSource source = {dc,
+                          draw_glyph,
+                          measure_glyph,
+                          is_ink,
+                          int(client.right - client.left),
+                          int(client.bottom - client.top)};
+    char reason[256];
 
-    char temp_name[128];
-    snprintf(temp_name, sizeof temp_name, "%s.%lu.tmp", file_name,
-             (unsigned long)GetCurrentProcessId());
-    FILE* out = fopen(temp_name, "wt");
-    if (!out) {
-        report_failure("cannot write %s: %s", file_name, strerror(errno));
-        exit(2);
+    if (strcmp(options.output, "-") == 0) {
+        snprintf(file_name, sizeof file_name, "standard output");
+        captured.out = stdout;
+        bool complete = write_font_source(source, captured);
+        if (!complete) fail_capture(nullptr, description.lfFaceName, captured.error);
+        if (!check_captured_font(captured, reason, sizeof reason))
+            fail_capture(nullptr, description.lfFaceName, reason);
+        if (fflush(stdout) != 0 || ferror(stdout)) fail_writing(nullptr, strerror(errno));
+        end_written();
     }
+
+    name_output_file();
+    char temp_name[sizeof file_name + 32];
+    FILE* out = create_file_beside(file_name, temp_name, sizeof temp_name);
+    if (!out) fail_writing(nullptr, strerror(errno));
     captured.out = out;
-    GlyphSource source = {dc, draw_glyph, measure_glyph, is_ink};
     errno = 0;
     bool complete = write_font_source(source, captured);
     if (fflush(out) != 0 || ferror(out)) {
-        const char* reason = errno ? strerror(errno) : "write error";
+        const char* error = errno ? strerror(errno) : "write error";
         fclose(out);
-        fail_writing(temp_name, reason);
+        fail_writing(temp_name, error);
     }
     if (fclose(out) != 0) fail_writing(temp_name, strerror(errno));
-    if (!complete) {
-        remove(temp_name);
-        report_failure("cannot capture %s: %s", description.lfFaceName, captured.error);
-        exit(2);
-    }
+    if (!complete) fail_capture(temp_name, description.lfFaceName, captured.error);
+    if (!check_captured_font(captured, reason, sizeof reason))
+        fail_capture(temp_name, description.lfFaceName, reason);
     if (!MoveFileExA(temp_name, file_name, MOVEFILE_REPLACE_EXISTING))
         fail_writing(temp_name, system_error_text(GetLastError()));
-    exit(1);
+    end_written();
 }
 
 static LRESULT CALLBACK grabber_wndproc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -172,28 +253,51 @@ static HWND open_grabber_window() {
     return window;
 }
 
+static int print_text(const char* text) {
+    fputs(text, stdout);
+    if (fflush(stdout) == 0) return 0;
+    report_failure("cannot write to standard output: %s", strerror(errno));
+    return 2;
+}
+
+// The font refused: a number that names no font, or a face that cannot be had.
+static void report_no_font() {
+    const char* tail = options.face_tail;
+    size_t length = 0;
+    int number = font_number(tail, &length);
+    char given[256];
+    if (number < 0 || number > highest_font_number) {
+        char number_text[64];
+        snprintf(number_text, sizeof number_text, "%.*s", int(length < 40 ? length : 40), tail);
+        escape_text(number_text + strspn(number_text, " \t"), given, sizeof given);
+        report_failure("no font numbered %s: give a face name, or 1 (DEFAULT_GUI_FONT), "
+                       "2 (SYSTEM_FONT), 3 (OEM_FIXED_FONT) or 4 (ANSI_VAR_FONT)",
+                       given);
+    } else {
+        char face[80];
+        face_from_tail(tail, face, sizeof face);
+        escape_text(face, given, sizeof given);
+        report_failure("cannot open the font \"%s\"", given);
+    }
+}
+
 int WINAPI WinMain(HINSTANCE this_instance, HINSTANCE, LPSTR tail, int) {
-    if (strcmp(tail, "--help") == 0) {
-        fputs(usage, stdout);
-        if (fflush(stdout) == 0) return 0;
-        report_failure("cannot write the usage: %s", strerror(errno));
+    char error[512];
+    if (!parse_options(tail, options, error, sizeof error)) {
+        report_failure("%s", error);
         return 2;
     }
+    if (options.action == Action::help) return print_text(usage);
+    if (options.action == Action::version) return print_text("glyphmill " GLYPHMILL_VERSION "\n");
     instance = this_instance;
     register_grabber_class();
     if (!open_grabber_window()) {
         report_failure("cannot open the capture window");
         return 2;
     }
-    font = choose_font(tail);
+    font = choose_font(options);
     if (!font) {
-        int number = font_number(tail);
-        if (number < 0 || number > highest_font_number)
-            report_failure("no font numbered %d: give a face name, or 1 (DEFAULT_GUI_FONT), "
-                           "2 (SYSTEM_FONT), 3 (OEM_FIXED_FONT) or 4 (ANSI_VAR_FONT)",
-                           number);
-        else
-            report_failure("cannot open the font \"%s\"", tail);
+        report_no_font();
         return 2;
     }
     MSG message;

@@ -5,30 +5,26 @@
 #include <cstdlib>
 #include <cstring>
 
-int font_number(const char* tail) {
-    long long number = strtoll(tail, nullptr, 10);
-    if (number < INT_MIN) return INT_MIN;
-    if (number > INT_MAX) return INT_MAX;
-    return int(number);
-}
-
-HFONT make_font(HDC dc, const char* face, int size, int flags, BYTE charset) {
+// A font of the height LOGFONT asks for: below 0 the em, above 0 the whole cell, in pixels.
+static HFONT make_font_of_height(const char* face, LONG height, int flags, BYTE charset) {
     LOGFONTA description;
     memset(&description, 0, sizeof description);
-    HDC desktop = nullptr;
-    if (size >= 0 && !dc) dc = desktop = GetDC(GetDesktopWindow());
-    if (size < 0)
-        description.lfHeight = -size;
-    else
-        description.lfHeight = -MulDiv(size, GetDeviceCaps(dc, LOGPIXELSY), 72);
+    description.lfHeight = height;
     if (face) snprintf(description.lfFaceName, sizeof description.lfFaceName, "%s", face);
     description.lfWeight = flags & font_bold ? FW_BOLD : FW_NORMAL;
     if (flags & font_italic) description.lfItalic = 1;
     description.lfCharSet = charset;
     // Only pure black counts as ink, so a smoothed edge would leave stray grey pixels behind.
     description.lfQuality = NONANTIALIASED_QUALITY;
-    if (desktop) ReleaseDC(GetDesktopWindow(), desktop);
     return CreateFontIndirectA(&description);
+}
+
+HFONT make_font(HDC dc, const char* face, int size, int flags, BYTE charset) {
+    HDC desktop = nullptr;
+    if (size >= 0 && !dc) dc = desktop = GetDC(GetDesktopWindow());
+    LONG height = size < 0 ? -size : -MulDiv(size, GetDeviceCaps(dc, LOGPIXELSY), 72);
+    if (desktop) ReleaseDC(GetDesktopWindow(), desktop);
+    return make_font_of_height(face, height, flags, charset);
 }
 
 HFONT make_font_ansi(HDC dc, const char* face, int size, int flags) {
@@ -45,27 +41,42 @@ static HFONT non_antialiased_stock_font(int stock) {
     return CreateFontIndirectA(&description);
 }
 
-// The whole tail with its quote characters dropped, cut to fit the buffer.
-static void face_from_tail(char* face, size_t size, const char* tail) {
-    size_t length = 0;
-    for (const char* c = tail; *c && length + 1 < size; ++c)
-        if (*c != '"' && *c != '\'') face[length++] = *c;
-    face[length] = 0;
+// The face font of the options: 8 points on the screen unless they ask for another size.
+static HFONT make_face_font(HDC screen, const char* face, const CaptureOptions& options) {
+    int flags = (options.bold ? font_bold : 0) | (options.italic ? font_italic : 0);
+    BYTE charset = BYTE(options.charset);
+    switch (options.size_unit) {
+    case SizeUnit::pixels:
+        return make_font_of_height(face, -options.size, flags, charset);
+    case SizeUnit::cell:
+        return make_font_of_height(face, options.size, flags, charset);
+    case SizeUnit::points:
+        break;
+    }
+    if (options.dpi)
+        return make_font_of_height(face, -MulDiv(options.size, options.dpi, 72), flags, charset);
+    return make_font(screen, face, options.size, flags, charset);
 }
 
 HFONT choose_font(const char* tail) {
+    CaptureOptions options;
+    char error[256];
+    parse_options("", options, error, sizeof error);
+    options.face_tail = tail;
+    return choose_font(options);
+}
+
+HFONT choose_font(const CaptureOptions& options) {
     static const int stock_fonts[highest_font_number] = {DEFAULT_GUI_FONT, SYSTEM_FONT,
                                                          OEM_FIXED_FONT, ANSI_VAR_FONT};
+    const char* tail = options.face_tail;
     int number = font_number(tail);
     HDC screen = GetDC(nullptr);
     HFONT font = nullptr;
     if (number == 0) {
         char face[80];
-        if (*tail)
-            face_from_tail(face, sizeof face, tail);
-        else
-            snprintf(face, sizeof face, "MS Sans Serif");
-        font = make_font_ansi(screen, face, 8, 0);
+        face_from_tail(tail, face, sizeof face);
+        font = make_face_font(screen, face, options);
     } else if (number >= 1 && number <= highest_font_number) {
         font = non_antialiased_stock_font(stock_fonts[number - 1]);
     }

@@ -3,6 +3,9 @@
 
 #include "capture.h"
 
+// The usual tag, "win" face max_width "x" height, into font.tag.
+void make_font_tag(CapturedFont& font);
+
 // Writes the whole file to font.out; returns false when capture refused the font (font.error).
 bool write_font_source(const GlyphSource& source, CapturedFont& font);
 

@@ -149,6 +149,12 @@ HDC WINAPI BeginPaint(HWND window, PAINTSTRUCT* paint) {
     return dc;
 }
 
+BOOL WINAPI GetClientRect(HWND window, RECT* rect) {
+    if (!window || !rect) return 0;
+    *rect = RECT{0, 0, window->width, window->height};
+    return 1;
+}
+
 HWND WINAPI GetDesktopWindow(void) {
     return &desktop;
 }

@@ -180,13 +180,17 @@ TEST_P(RefusalTest, ExtentOutsideTheTablesIsRefusedBeforeItIsWritten) {
 INSTANTIATE_TEST_SUITE_P(
     Extents, RefusalTest,
     testing::Values(RefusalCase{"negative_width", -1, 4,
-                                "glyph 0x62 measures -1x4 pixels; glyphs may measure 0 to 255"},
+                                "glyph 0x62 measures -1x4 pixels; glyphs may measure 0 to 255: "
+                                "choose a smaller size, or leave the glyph out with --range"},
                     RefusalCase{"negative_height", 4, -3,
-                                "glyph 0x62 measures 4x-3 pixels; glyphs may measure 0 to 255"},
+                                "glyph 0x62 measures 4x-3 pixels; glyphs may measure 0 to 255: "
+                                "choose a smaller size"},
                     RefusalCase{"too_wide", 256, 4,
-                                "glyph 0x62 measures 256x4 pixels; glyphs may measure 0 to 255"},
+                                "glyph 0x62 measures 256x4 pixels; glyphs may measure 0 to 255: "
+                                "choose a smaller size, or leave the glyph out with --range"},
                     RefusalCase{"too_high", 4, 300,
-                                "glyph 0x62 measures 4x300 pixels; glyphs may measure 0 to 255"}),
+                                "glyph 0x62 measures 4x300 pixels; glyphs may measure 0 to 255: "
+                                "choose a smaller size"}),
     [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 
 TEST_F(CaptureTest, LargestExtentIsCapturedInFull) {
@@ -212,8 +216,10 @@ TEST_F(CaptureTest, BitsArrayBeyondAnUnsignedShortOffsetIsRefused) {
 
     Capture over = capture(0, 18);
     EXPECT_FALSE(over.ok);
-    EXPECT_STREQ(over.font.error, "glyph 0x11 takes the glyph data past 65535 words, more than "
-                                  "an unsigned short offset can index");
+    EXPECT_STREQ(
+        over.font.error,
+        "glyph 0x11 takes the glyph data past 65535 words, more than "
+        "an unsigned short offset can index: capture fewer codes with --range, or a smaller size");
 }
 
 } // namespace

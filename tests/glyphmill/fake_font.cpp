@@ -45,5 +45,5 @@ static bool is_ink(void* context, int x, int y) {
 }
 
 GlyphSource fake_glyph_source(FakeFont& font) {
-    return {&font, draw, extent, is_ink};
+    return {&font, draw, extent, is_ink, surface_size, surface_size};
 }

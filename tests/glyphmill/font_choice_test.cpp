@@ -75,14 +75,6 @@ INSTANTIATE_TEST_SUITE_P(
                     TailCase{"5", false, "", 0, 0}, TailCase{"-1", false, "", 0, 0},
                     TailCase{"99999999999", false, "", 0, 0}));
 
-TEST(FontNumber, ReadsLikeAtoiButSaturates) {
-    EXPECT_EQ(font_number(""), 0);
-    EXPECT_EQ(font_number("DejaVu Sans"), 0);
-    EXPECT_EQ(font_number("  -7x"), -7);
-    EXPECT_EQ(font_number("99999999999"), INT_MAX);
-    EXPECT_EQ(font_number("-99999999999"), INT_MIN);
-}
-
 TEST(StockFonts, KeepWindowsDescriptions) {
     LOGFONTA gui = stock_description(DEFAULT_GUI_FONT);
     EXPECT_EQ(gui.lfHeight, -11);

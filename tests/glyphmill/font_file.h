@@ -28,5 +28,7 @@ struct ParsedFontFile {
 };
 
 // Parses and checks the whole file; on a fault returns false with the line number and what
-// was expected in error.
-bool parse_font_file(const std::string& text, ParsedFontFile& font, std::string& error);
+// was expected in error. The tag must be the usual one formed from the face and size, or
+// given_tag where one is given.
+bool parse_font_file(const std::string& text, ParsedFontFile& font, std::string& error,
+                     const std::string& given_tag = "");

@@ -29,6 +29,7 @@ CapturedFont font_record(const char* face, int max_width, int height, int first,
     font.height = height;
     font.first = first;
     font.end = end;
+    make_font_tag(font);
     return font;
 }
 
@@ -118,7 +119,8 @@ TEST_F(FontSourceTest, RefusedGlyphStopsTheFileAndSaysWhy) {
     bool ok = true;
     std::string text = write_source(font, ok);
     EXPECT_FALSE(ok);
-    EXPECT_STREQ(font.error, "glyph 0x62 measures 400x1 pixels; glyphs may measure 0 to 255");
+    EXPECT_STREQ(font.error, "glyph 0x62 measures 400x1 pixels; glyphs may measure 0 to 255: "
+                             "choose a smaller size, or leave the glyph out with --range");
     EXPECT_EQ(text.find("_offset"), std::string::npos);
 }
 

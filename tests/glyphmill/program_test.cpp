@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -31,6 +32,8 @@ struct Setting {
     std::vector<std::string> environment;
     rlim_t file_size_limit = RLIM_INFINITY;
     bool working_directory_removed = false; // no one, not even a superuser, can write there
+    bool unprivileged = false;              // started by a superuser, the program runs as nobody
+    void (*before_exec)() = nullptr;        // runs in the program's working directory, with its pid
 };
 
 void write_file(const std::string& path, const std::string& text) {
@@ -52,6 +55,15 @@ ProgramRun run_glyphmill(const std::string& dir, const std::vector<std::string>&
         dup2(err, 2);
         if (chdir(dir.c_str()) != 0) _exit(98);
         if (setting.working_directory_removed && rmdir(dir.c_str()) != 0) _exit(98);
+        if (setting.before_exec) setting.before_exec();
+        // A run that blocks, on a planted pipe say, ends as a failure instead of hanging.
+        alarm(60);
+        umask(022);
+        // A superuser may write anywhere, so a folder's permissions are tested as nobody.
+        const gid_t nobody = 65534;
+        if (setting.unprivileged && geteuid() == 0 &&
+            (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0))
+            _exit(98);
         setenv("LSAN_OPTIONS", "suppressions=" GLYPHMILL_TEST_DIR "/lsan.supp:print_suppressions=0",
                1);
         for (const std::string& variable : setting.environment) putenv(strdup(variable.c_str()));
@@ -105,11 +117,11 @@ class Program : public testing::Test {
         chmod(dir.c_str(), 0700);
         remove_tree(root);
     }
-    void expect_round_trip(const std::string& file) {
+    void expect_round_trip(const std::string& file, const std::string& given_tag = "") {
         std::string scratch = root + "/roundtrip";
         mkdir(scratch.c_str(), 0700);
         std::string error;
-        EXPECT_TRUE(check_round_trip(dir + "/" + file, scratch, error)) << error;
+        EXPECT_TRUE(check_round_trip(dir + "/" + file, scratch, error, given_tag)) << error;
     }
     std::string root;
     std::string dir;
@@ -170,11 +182,18 @@ TEST_F(Program, HostileFacesStayInTheDirectoryAndCompile) {
 }
 
 TEST_F(Program, RefusesNumbersThatChooseNoFont) {
-    for (const char* tail : {"5", "-1", "99999999999", "12 points"}) {
-        SCOPED_TRACE(tail);
-        ProgramRun run = run_glyphmill(dir, {tail});
+    struct Case {
+        const char* tail;
+        const char* given;
+    };
+    for (Case c :
+         {Case{"5", "5"}, Case{"-1", "-1"}, Case{"99999999999999999999", "99999999999999999999"},
+          Case{"12 points", "12"}, Case{"  +7x", "+7"}}) {
+        SCOPED_TRACE(c.tail);
+        ProgramRun run = run_glyphmill(dir, {c.tail});
         EXPECT_EQ(run.status, 2);
-        expect_one_line_report(run, "1 (DEFAULT_GUI_FONT)");
+        expect_one_line_report(run, std::string("no font numbered ") + c.given +
+                                        ": give a face name, or 1 (DEFAULT_GUI_FONT)");
         EXPECT_TRUE(files_in(dir).empty());
     }
 }
@@ -192,12 +211,130 @@ TEST_F(Program, CapturesEveryStockFont) {
     }
 }
 
-TEST_F(Program, HelpPrintsUsage) {
-    ProgramRun run = run_glyphmill(dir, {"--help"});
+TEST_F(Program, HelpAndVersion) {
+    for (const char* option : {"--help", "-h"}) {
+        ProgramRun run = run_glyphmill(dir, {option});
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.out.find("usage: glyphmill"), 0u) << run.out;
+        EXPECT_EQ(run.err, "");
+    }
+    ProgramRun run = run_glyphmill(dir, {"--version"});
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out.find("usage: glyphmill"), 0u) << run.out;
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, "glyphmill 1.0\n");
     EXPECT_TRUE(files_in(dir).empty());
+}
+
+// Options before the face change what is captured and where it goes, and the name says so.
+TEST_F(Program, OptionsShapeTheCaptureAndItsName) {
+    struct Case {
+        std::vector<std::string> arguments;
+        int status;
+        const char* file; // a pattern, relative to the working directory
+        const char* tag;  // where --name gives one
+        int first, count; // -1: the font's own range
+    };
+    mkdir((dir + "/fonts").c_str(), 0700);
+    const Case cases[] = {
+        {{"--pixels", "12", "--bold", "--charset", "russian", "DejaVu Sans"},
+         1,
+         "winDejaVuSansBold1251[0-9]+x14\\.c",
+         nullptr,
+         -1,
+         -1},
+        {{"--italic", "--charset", "oem", "DejaVu Sans"},
+         1,
+         "winDejaVuSansItalic437[0-9]+x13\\.c",
+         nullptr,
+         -1,
+         -1},
+        {{"--charset", "ansi", "--points", "8", "DejaVu Sans"},
+         1,
+         "winDejaVuSans31x13\\.c",
+         nullptr,
+         -1,
+         -1},
+        {{"--cell", "20", "DejaVu Sans"}, 1, "winDejaVuSans[0-9]+x20\\.c", nullptr, -1, -1},
+        {{"--points", "10", "--dpi", "120", "DejaVu Sans"},
+         1,
+         "winDejaVuSans[0-9]+x20\\.c",
+         nullptr,
+         -1,
+         -1},
+        {{"--range", "0x41-67", "DejaVu Sans"}, 1, "winDejaVuSans31x13\\.c", nullptr, 65, 3},
+        {{"--name", "small_font", "--exit-zero", "DejaVu Sans"},
+         0,
+         "small_font\\.c",
+         "small_font",
+         -1,
+         -1},
+        {{"-o", "fonts", "DejaVu Sans"}, 1, "fonts/winDejaVuSans31x13\\.c", nullptr, -1, -1},
+        {{"-o", "fonts/", "--name", "f", "--", "DejaVu Sans"}, 1, "fonts/f\\.c", "f", -1, -1},
+        {{"-o", "my font.c", "DejaVu Sans"}, 1, "my font\\.c", nullptr, -1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments[1]);
+        ProgramRun run = run_glyphmill(dir, c.arguments);
+        EXPECT_EQ(run.status, c.status) << run.err;
+        EXPECT_EQ(run.err, "");
+        std::set<std::string> files = files_in(dir);
+        for (const std::string& file : files_in(dir + "/fonts")) files.insert("fonts/" + file);
+        files.erase("fonts");
+        ASSERT_EQ(files.size(), 1u);
+        std::string file = *files.begin();
+        EXPECT_TRUE(std::regex_match(file, std::regex(c.file))) << file;
+        ParsedFontFile font;
+        std::string error;
+        ASSERT_TRUE(parse_font_file(read_file(dir + "/" + file), font, error, c.tag ? c.tag : ""))
+            << error;
+        if (c.first >= 0) {
+            EXPECT_EQ(font.first, c.first);
+            EXPECT_EQ(font.count, c.count);
+        }
+        expect_round_trip(file, c.tag ? c.tag : "");
+        remove((dir + "/" + file).c_str());
+    }
+}
+
+TEST_F(Program, WritesToStandardOutput) {
+    ProgramRun run = run_glyphmill(dir, {"-o", "-", "--range", "65-66", "DejaVu Sans"});
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_TRUE(files_in(dir).empty());
+    ParsedFontFile font;
+    std::string error;
+    ASSERT_TRUE(parse_font_file(run.out, font, error)) << error;
+    EXPECT_EQ(font.tag, "winDejaVuSans31x13");
+    EXPECT_EQ(font.count, 2);
+}
+
+// Every bad option or value is one line and status 2, and nothing is written.
+TEST_F(Program, RefusesBadOptions) {
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* report;
+    };
+    const Case cases[] = {
+        {{"--frob", "DejaVu Sans"}, "glyphmill: unknown option --frob"},
+        {{"-x"}, "glyphmill: unknown option -x"},
+        {{"--pixels", "0", "DejaVu Sans"}, "glyphmill: --pixels takes a whole number"},
+        {{"--charset", "klingon", "DejaVu Sans"}, "glyphmill: --charset takes ansi"},
+        {{"--range", "9-3", "DejaVu Sans"}, "glyphmill: --range takes FIRST-LAST"},
+        {{"--name", "9lives", "DejaVu Sans"}, "glyphmill: --name takes a C identifier"},
+        {{"-o"}, "glyphmill: -o needs a value"},
+        {{"DejaVu Sans", "--bold"}, "glyphmill: options go before the face: --bold"},
+        {{"--bold", "3"}, "the font numbered 3 has its own"},
+        {{"-o", "missing/font.c", "DejaVu Sans"},
+         "glyphmill: cannot write missing/font.c: No such file or directory"},
+        {{"--cell", "300", "DejaVu Sans"},
+         "glyphmill: cannot capture DejaVu Sans: glyph 0x1e measures"},
+        {{"--pixels", "250", "DejaVu Sans"}, "glyphmill: cannot capture DejaVu Sans: glyph 0x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments[0]);
+        ProgramRun run = run_glyphmill(dir, c.arguments);
+        EXPECT_EQ(run.status, 2);
+        expect_one_line_report(run, c.report);
+        EXPECT_TRUE(files_in(dir).empty());
+    }
 }
 
 TEST_F(Program, DirectoryThatCannotTakeFilesFailsCleanly) {
@@ -206,13 +343,13 @@ TEST_F(Program, DirectoryThatCannotTakeFilesFailsCleanly) {
     ProgramRun run = run_glyphmill(dir, {"DejaVu Sans"}, removed);
     EXPECT_EQ(run.status, 2);
     expect_one_line_report(run, "cannot write winDejaVuSans31x13.c: No such file or directory");
-    if (geteuid() != 0) {
-        mkdir(dir.c_str(), 0500);
-        run = run_glyphmill(dir, {"DejaVu Sans"});
-        EXPECT_EQ(run.status, 2);
-        expect_one_line_report(run, "cannot write winDejaVuSans31x13.c: Permission denied");
-        EXPECT_TRUE(files_in(dir).empty());
-    }
+    mkdir(dir.c_str(), 0500);
+    Setting unprivileged;
+    unprivileged.unprivileged = true;
+    run = run_glyphmill(dir, {"DejaVu Sans"}, unprivileged);
+    EXPECT_EQ(run.status, 2);
+    expect_one_line_report(run, "cannot write winDejaVuSans31x13.c: Permission denied");
+    EXPECT_TRUE(files_in(dir).empty());
 }
 
 TEST_F(Program, FailedWriteLeavesTheEarlierFileUntouched) {
@@ -310,6 +447,56 @@ TEST_F(Program, NoFontToOpenIsAClearError) {
     EXPECT_EQ(run.status, 2);
     expect_one_line_report(run, "cannot open the font \"DejaVu Sans\"");
     EXPECT_TRUE(files_in(dir).empty());
+}
+
+// What someone else plants, in a folder both may write to, at the name a temporary file of
+// the program's would have if it were made from the process id.
+enum class Plant { link, pipe, file };
+Plant planted;
+
+void plant_at_predictable_name() {
+    std::string name = "winDejaVuSans31x13.c." + std::to_string(getpid()) + ".tmp";
+    bool done = true;
+    if (planted == Plant::link) done = symlink("../victim", name.c_str()) == 0;
+    if (planted == Plant::pipe) done = mkfifo(name.c_str(), 0666) == 0;
+    if (planted == Plant::file) write_file(name, "planted\n");
+    if (!done) _exit(98);
+}
+
+TEST_F(Program, NeverOpensANamePlantedBesideTheTarget) {
+    write_file(root + "/victim", "secret\n");
+    chmod((root + "/victim").c_str(), 0600);
+    for (Plant plant : {Plant::link, Plant::pipe, Plant::file}) {
+        SCOPED_TRACE(int(plant));
+        planted = plant;
+        Setting setting;
+        setting.before_exec = plant_at_predictable_name;
+        ProgramRun run = run_glyphmill(dir, {"DejaVu Sans"}, setting);
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_EQ(read_file(root + "/victim"), "secret\n");
+        struct stat target;
+        ASSERT_EQ(lstat((dir + "/winDejaVuSans31x13.c").c_str(), &target), 0);
+        EXPECT_TRUE(S_ISREG(target.st_mode));
+        EXPECT_EQ(target.st_mode & 07777, 0644u) << "the mode a new file of the user's gets";
+        expect_round_trip("winDejaVuSans31x13.c");
+        std::set<std::string> files = files_in(dir);
+        EXPECT_EQ(files.size(), 2u) << "the target and what was planted, nothing else";
+        for (const std::string& file : files) remove((dir + "/" + file).c_str());
+    }
+}
+
+// Whatever a face holds, the report stays one line and sends nothing to the terminal.
+TEST_F(Program, ReportsEscapeWhatWasGiven) {
+    std::string fonts_conf = private_fonts(root, false);
+    ProgramRun run = run_glyphmill(dir,
+                                   {"evil\n\x1b]0;title\x07"
+                                    "face\xc3\xa9"},
+                                   {{fonts_conf}});
+    EXPECT_EQ(run.status, 2);
+    expect_one_line_report(run, "cannot open the font \"evil\\n\\x1b]0;title\\x07face\\xc3\\xa9\"");
+    run = run_glyphmill(dir, {"-o", "a\nb/c.c", "DejaVu Sans"});
+    EXPECT_EQ(run.status, 2);
+    expect_one_line_report(run, "cannot write a\\nb/c.c: No such file or directory");
 }
 
 } // namespace

@@ -45,6 +45,7 @@ TEST(RoundTrip, CompiledTablesGiveBackEveryGlyph) {
     font.height = 18;
     font.first = first;
     font.end = end;
+    make_font_tag(font);
     font.out = fopen(path.c_str(), "w");
     ASSERT_NE(font.out, nullptr);
     GlyphSource source = fake_glyph_source(fake);

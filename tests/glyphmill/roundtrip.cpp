@@ -39,9 +39,10 @@ bool read_back_font(const std::string& c_file, const std::string& tag, const std
     return true;
 }
 
-bool check_round_trip(const std::string& c_file, const std::string& work_dir, std::string& error) {
+bool check_round_trip(const std::string& c_file, const std::string& work_dir, std::string& error,
+                      const std::string& given_tag) {
     ParsedFontFile font;
-    if (!parse_font_file(read_file(c_file), font, error)) return false;
+    if (!parse_font_file(read_file(c_file), font, error, given_tag)) return false;
     // The reader draws every glyph at the font's height.
     for (const ParsedGlyph& glyph : font.glyphs)
         if (glyph.height != font.height) {

@@ -14,5 +14,7 @@ std::string font_listing(const ParsedFontFile& font);
 bool read_back_font(const std::string& c_file, const std::string& tag, const std::string& work_dir,
                     std::string& listing, std::string& error);
 
-// Parses the file at c_file, reads it back through the compiler and compares the two.
-bool check_round_trip(const std::string& c_file, const std::string& work_dir, std::string& error);
+// Parses the file at c_file, reads it back through the compiler and compares the two; the tag
+// is the usual one unless given.
+bool check_round_trip(const std::string& c_file, const std::string& work_dir, std::string& error,
+                      const std::string& given_tag = "");

@@ -1,0 +1,12 @@
+// The last look at a captured font before its file is put in place.
+#pragma once
+
+#include <cstddef>
+
+#include "capture.h"
+
+// True when the tables agree with each other and fit their C types: at least one character,
+// every code 0 to 255, the height 1 to 255, every width at most the maximum width, and every
+// glyph's rows inside the bits array, which unsigned short offsets can index. Otherwise false, with
+// the first disagreement in error.
+bool check_captured_font(const CapturedFont& font, char* error, size_t size);

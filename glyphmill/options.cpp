@@ -1,0 +1,334 @@
+#include "options.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+int font_number(const char* tail, size_t* length) {
+    char* end = nullptr;
+    long long number = strtoll(tail, &end, 10);
+    if (length) *length = size_t(end - tail);
+    if (number < INT_MIN) return INT_MIN;
+    if (number > INT_MAX) return INT_MAX;
+    return int(number);
+}
+
+void face_from_tail(const char* tail, char* face, size_t size) {
+    if (!*tail) {
+        snprintf(face, size, "MS Sans Serif");
+        return;
+    }
+    size_t length = 0;
+    for (const char* c = tail; *c && length + 1 < size; ++c)
+        if (*c != '"' && *c != '\'') face[length++] = *c;
+    face[length] = 0;
+}
+
+void escape_text(const char* text, char* escaped, size_t size) {
+    size_t length = 0;
+    for (const unsigned char* c = reinterpret_cast<const unsigned char*>(text); *c; ++c) {
+        char piece[5];
+        if (*c == '\n')
+            snprintf(piece, sizeof piece, "\\n");
+        else if (*c == '\t')
+            snprintf(piece, sizeof piece, "\\t");
+        else if (*c == '\r')
+            snprintf(piece, sizeof piece, "\\r");
+        else if (*c == '\\')
+            snprintf(piece, sizeof piece, "\\\\");
+        else if (*c < 0x20 || *c > 0x7e)
+            snprintf(piece, sizeof piece, "\\x%02x", *c);
+        else
+            snprintf(piece, sizeof piece, "%c", *c);
+        size_t piece_length = strlen(piece);
+        if (length + piece_length + 1 > size) break;
+        memcpy(escaped + length, piece, piece_length);
+        length += piece_length;
+    }
+    if (size > 0) escaped[length] = 0;
+}
+
+struct CharsetName {
+    const char* name;
+    int charset;
+    int code_page;
+};
+
+// The LOGFONT character sets and the Windows code pages they draw in.
+static const CharsetName charset_names[] = {
+    {"ansi", 0, 1252},     {"easteurope", 238, 1250}, {"russian", 204, 1251},
+    {"greek", 161, 1253},  {"turkish", 162, 1254},    {"hebrew", 177, 1255},
+    {"arabic", 178, 1256}, {"baltic", 186, 1257},     {"vietnamese", 163, 1258},
+    {"thai", 222, 874},    {"oem", 255, 437},
+};
+
+constexpr int largest_size = 1000;
+constexpr int largest_dpi = 10000;
+
+static bool is_blank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+static const char* skip_blanks(const char* text) {
+    while (is_blank(*text)) ++text;
+    return text;
+}
+
+// The next word of the tail into word, as Windows splits a command line: up to the next blank
+// outside double quotes, the quotes dropped. Returns where the word ends, or none when it
+// does not fit.
+static const char* next_word(const char* text, char* word, size_t size) {
+    size_t length = 0;
+    bool quoted = false;
+    for (; *text && (quoted || !is_blank(*text)); ++text) {
+        if (*text == '"') {
+            quoted = !quoted;
+            continue;
+        }
+        if (length + 1 >= size) return nullptr;
+        word[length++] = *text;
+    }
+    word[length] = 0;
+    return text;
+}
+
+static bool is_option(const char* word) {
+    return word[0] == '-' && (word[1] == '-' || (word[1] >= 'a' && word[1] <= 'z') ||
+                              (word[1] >= 'A' && word[1] <= 'Z'));
+}
+
+static const char* const value_options[] = {"--points",  "--dpi",   "--pixels", "--cell",
+                                            "--charset", "--range", "-o",       "--name"};
+static const char* const flag_options[] = {"--bold", "--italic", "--exit-zero",
+                                           "-h",     "--help",   "--version"};
+
+bool option_takes_value(const char* name) {
+    for (const char* option : value_options)
+        if (strcmp(option, name) == 0) return true;
+    return false;
+}
+
+static bool is_known(const char* name) {
+    if (option_takes_value(name)) return true;
+    for (const char* option : flag_options)
+        if (strcmp(option, name) == 0) return true;
+    return false;
+}
+
+static bool fail(char* error, size_t size, const char* format, const char* a, const char* b = "") {
+    char escaped_a[256];
+    char escaped_b[256];
+    escape_text(a, escaped_a, sizeof escaped_a);
+    escape_text(b, escaped_b, sizeof escaped_b);
+    snprintf(error, size, format, escaped_a, escaped_b);
+    return false;
+}
+
+// A whole number in decimal, or in hexadecimal after 0x when hex is allowed.
+static bool read_number(const char* text, bool hex, long* number) {
+    int base = 10;
+    if (hex && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        base = 16;
+        text += 2;
+    }
+    if ((base == 10 && !(*text >= '0' && *text <= '9')) ||
+        (base == 16 && !((*text >= '0' && *text <= '9') || (*text >= 'a' && *text <= 'f') ||
+                         (*text >= 'A' && *text <= 'F'))))
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    *number = strtol(text, &end, base);
+    return errno == 0 && *end == 0;
+}
+
+static bool read_size(const char* option, const char* value, int largest, int* size, char* error,
+                      size_t error_size) {
+    long number = 0;
+    if (!read_number(value, false, &number) || number < 1 || number > largest) {
+        char format[96];
+        snprintf(format, sizeof format, "%%s takes a whole number from 1 to %d, not \"%%s\"",
+                 largest);
+        return fail(error, error_size, format, option, value);
+    }
+    *size = int(number);
+    return true;
+}
+
+static bool read_range(const char* value, CaptureOptions& options, char* error, size_t error_size) {
+    char first[32];
+    const char* dash = strchr(value, '-');
+    long low = -1;
+    long high = -1;
+    if (dash && size_t(dash - value) < sizeof first) {
+        memcpy(first, value, size_t(dash - value));
+        first[dash - value] = 0;
+        if (!read_number(first, true, &low) || !read_number(dash + 1, true, &high)) low = -1;
+    }
+    if (low < 0 || high < low || high > 255)
+        return fail(error, error_size,
+                    "--range takes FIRST-LAST, two codes from 0 to 255 in decimal or 0x hex with "
+                    "FIRST not above LAST, not \"%s\"",
+                    value);
+    options.range_given = true;
+    options.range_first = int(low);
+    options.range_last = int(high);
+    return true;
+}
+
+static bool is_identifier(const char* text) {
+    if (!*text || (*text >= '0' && *text <= '9')) return false;
+    for (; *text; ++text)
+        if (!((*text >= 'a' && *text <= 'z') || (*text >= 'A' && *text <= 'Z') ||
+              (*text >= '0' && *text <= '9') || *text == '_'))
+            return false;
+    return true;
+}
+
+static bool copy_value(const char* option, const char* value, char* field, size_t size, char* error,
+                       size_t error_size) {
+    if (strlen(value) >= size) {
+        char format[96];
+        snprintf(format, sizeof format, "%%s takes at most %zu characters, not \"%%s\"", size - 1);
+        return fail(error, error_size, format, option, value);
+    }
+    snprintf(field, size, "%s", value);
+    return true;
+}
+
+static bool apply_value(const char* name, const char* value, CaptureOptions& options, char* error,
+                        size_t error_size) {
+    if (strcmp(name, "--points") == 0 || strcmp(name, "--pixels") == 0 ||
+        strcmp(name, "--cell") == 0) {
+        SizeUnit unit = name[2] == 'p' ? (name[3] == 'o' ? SizeUnit::points : SizeUnit::pixels)
+                                       : SizeUnit::cell;
+        if (options.size_given && options.size_unit != unit)
+            return fail(error, error_size, "give one of --points, --pixels and --cell, not %s too",
+                        name);
+        options.size_unit = unit;
+        options.size_given = true;
+        return read_size(name, value, largest_size, &options.size, error, error_size);
+    }
+    if (strcmp(name, "--dpi") == 0)
+        return read_size(name, value, largest_dpi, &options.dpi, error, error_size);
+    if (strcmp(name, "--charset") == 0) {
+        for (const CharsetName& charset : charset_names)
+            if (strcmp(charset.name, value) == 0) {
+                options.charset = charset.charset;
+                options.code_page = charset.code_page;
+                return true;
+            }
+        return fail(error, error_size,
+                    "--charset takes ansi, easteurope, russian, greek, turkish, hebrew, arabic, "
+                    "baltic, vietnamese, thai or oem, not \"%s\"",
+                    value);
+    }
+    if (strcmp(name, "--range") == 0) return read_range(value, options, error, error_size);
+    if (strcmp(name, "-o") == 0) {
+        if (!*value) return fail(error, error_size, "-o takes a file or folder name%s", "");
+        return copy_value(name, value, options.output, sizeof options.output, error, error_size);
+    }
+    // --name
+    if (!is_identifier(value))
+        return fail(error, error_size,
+                    "--name takes a C identifier (letters, digits and _, not first a digit), "
+                    "not \"%s\"",
+                    value);
+    return copy_value(name, value, options.name, sizeof options.name, error, error_size);
+}
+
+static void apply_flag(const char* name, CaptureOptions& options) {
+    if (strcmp(name, "--bold") == 0)
+        options.bold = true;
+    else if (strcmp(name, "--italic") == 0)
+        options.italic = true;
+    else if (strcmp(name, "--exit-zero") == 0)
+        options.exit_zero = true;
+    else if (strcmp(name, "--version") == 0)
+        options.action = Action::version;
+    else
+        options.action = Action::help;
+}
+
+// A face written after an option that belongs before it would silently be taken as part of
+// the face's name.
+static bool check_face_words(const char* face, char* error, size_t error_size) {
+    char word[1024];
+    for (const char* rest = skip_blanks(face); *rest; rest = skip_blanks(rest)) {
+        rest = next_word(rest, word, sizeof word);
+        if (!rest) return true;
+        char* equals = strchr(word, '=');
+        if (equals) *equals = 0;
+        if (word[0] == '-' && word[1] == '-' && is_known(word))
+            return fail(error, error_size, "options go before the face: %s", word);
+    }
+    return true;
+}
+
+bool parse_options(const char* tail, CaptureOptions& options, char* error, size_t error_size) {
+    options = CaptureOptions{};
+    options.action = Action::capture;
+    options.face_tail = tail;
+    options.size_unit = SizeUnit::points;
+    options.size = 8;
+    options.code_page = default_code_page;
+
+    char word[1024];
+    const char* rest = tail;
+    for (;;) {
+        const char* start = skip_blanks(rest);
+        const char* end = next_word(start, word, sizeof word);
+        if (!end) {
+            if (start[0] == '-') return fail(error, error_size, "option too long: %.40s...", start);
+            break;
+        }
+        if (strcmp(word, "--") == 0) {
+            options.face_tail = skip_blanks(end);
+            break;
+        }
+        if (!is_option(word)) break;
+        char* value = strchr(word, '=');
+        if (value) *value++ = 0;
+        if (!is_known(word))
+            return fail(error, error_size,
+                        "unknown option %s (see --help; a face that begins with - goes after --)",
+                        word);
+        if (option_takes_value(word)) {
+            char separate[1024];
+            if (!value) {
+                const char* value_start = skip_blanks(end);
+                end = *value_start ? next_word(value_start, separate, sizeof separate) : nullptr;
+                if (!end) return fail(error, error_size, "%s needs a value", word);
+                value = separate;
+            }
+            if (!apply_value(word, value, options, error, error_size)) return false;
+        } else {
+            if (value) return fail(error, error_size, "%s takes no value", word);
+            apply_flag(word, options);
+            if (options.action != Action::capture) return true;
+        }
+        options.face_tail = skip_blanks(end);
+        rest = end;
+    }
+
+    if (!check_face_words(options.face_tail, error, error_size)) return false;
+    if (options.dpi && (!options.size_given || options.size_unit != SizeUnit::points)) {
+        if (options.size_given) return fail(error, error_size, "--dpi goes with --points%s", "");
+        options.size_given = true;
+    }
+    bool shapes_face = options.size_given || options.bold || options.italic ||
+                       options.code_page != default_code_page;
+    size_t number_length = 0;
+    int number = font_number(options.face_tail, &number_length);
+    if (shapes_face && number != 0) {
+        char given[64];
+        snprintf(given, sizeof given, "%.*s", int(number_length < 40 ? number_length : 40),
+                 options.face_tail);
+        return fail(error, error_size,
+                    "the size, --bold, --italic and --charset shape a face; the font numbered "
+                    "%s has its own",
+                    skip_blanks(given));
+    }
+    return true;
+}

@@ -1,0 +1,185 @@
+// The command-line tail read into options: what each option sets, what is refused and how it
+// is said, and the escaping that keeps every message on one line.
+#include "options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+struct ParsedCase {
+    const char* tail;
+    std::string face_tail;
+    SizeUnit unit;
+    int size;
+    int dpi;
+    bool bold, italic;
+    int charset, code_page;
+    int first, last; // -1: no range
+    std::string output, name;
+    bool exit_zero;
+    Action action;
+};
+
+TEST(ParseOptions, SetsWhatEachOptionAsksFor) {
+    const SizeUnit pt = SizeUnit::points;
+    const Action capture = Action::capture;
+    const ParsedCase cases[] = {
+        // Without options the tail is the face tail, untouched.
+        {"", "", pt, 8, 0, false, false, 0, 1252, -1, -1, "", "", false, capture},
+        {"DejaVu Sans", "DejaVu Sans", pt, 8, 0, false, false, 0, 1252, -1, -1, "", "", false,
+         capture},
+        {"\"Courier New\"", "\"Courier New\"", pt, 8, 0, false, false, 0, 1252, -1, -1, "", "",
+         false, capture},
+        {"-1", "-1", pt, 8, 0, false, false, 0, 1252, -1, -1, "", "", false, capture},
+        {"3 x", "3 x", pt, 8, 0, false, false, 0, 1252, -1, -1, "", "", false, capture},
+        {"--pixels 12 DejaVu  Sans", "DejaVu  Sans", SizeUnit::pixels, 12, 0, false, false, 0, 1252,
+         -1, -1, "", "", false, capture},
+        {"--cell=16 x", "x", SizeUnit::cell, 16, 0, false, false, 0, 1252, -1, -1, "", "", false,
+         capture},
+        {"--points 10 --dpi 120 x", "x", pt, 10, 120, false, false, 0, 1252, -1, -1, "", "", false,
+         capture},
+        {"--dpi 120 x", "x", pt, 8, 120, false, false, 0, 1252, -1, -1, "", "", false, capture},
+        {"--bold --italic --charset russian x", "x", pt, 8, 0, true, true, 204, 1251, -1, -1, "",
+         "", false, capture},
+        {"--charset oem x", "x", pt, 8, 0, false, false, 255, 437, -1, -1, "", "", false, capture},
+        {"--charset thai x", "x", pt, 8, 0, false, false, 222, 874, -1, -1, "", "", false, capture},
+        {"--range 0x20-0x7E x", "x", pt, 8, 0, false, false, 0, 1252, 32, 126, "", "", false,
+         capture},
+        {"--range 65-65 x", "x", pt, 8, 0, false, false, 0, 1252, 65, 65, "", "", false, capture},
+        {"-o \"my fonts/a.c\" --name font_8 --exit-zero 2", "2", pt, 8, 0, false, false, 0, 1252,
+         -1, -1, "my fonts/a.c", "font_8", true, capture},
+        {"-o - x", "x", pt, 8, 0, false, false, 0, 1252, -1, -1, "-", "", false, capture},
+        {"-- -x", "-x", pt, 8, 0, false, false, 0, 1252, -1, -1, "", "", false, capture},
+        {"--bold --", "", pt, 8, 0, true, false, 0, 1252, -1, -1, "", "", false, capture},
+        {"-h", "", pt, 8, 0, false, false, 0, 1252, -1, -1, "", "", false, Action::help},
+        {"--bold --help --frob", "", pt, 8, 0, true, false, 0, 1252, -1, -1, "", "", false,
+         Action::help},
+        {"--version", "", pt, 8, 0, false, false, 0, 1252, -1, -1, "", "", false, Action::version},
+    };
+    for (const ParsedCase& c : cases) {
+        SCOPED_TRACE(c.tail);
+        CaptureOptions options;
+        char error[256] = "";
+        ASSERT_TRUE(parse_options(c.tail, options, error, sizeof error)) << error;
+        EXPECT_EQ(options.action, c.action);
+        if (c.action == Action::capture) {
+            EXPECT_EQ(options.face_tail, c.face_tail);
+        }
+        EXPECT_EQ(options.size_unit, c.unit);
+        EXPECT_EQ(options.size, c.size);
+        EXPECT_EQ(options.dpi, c.dpi);
+        EXPECT_EQ(options.bold, c.bold);
+        EXPECT_EQ(options.italic, c.italic);
+        EXPECT_EQ(options.charset, c.charset);
+        EXPECT_EQ(options.code_page, c.code_page);
+        EXPECT_EQ(options.range_given, c.first >= 0);
+        if (c.first >= 0) {
+            EXPECT_EQ(options.range_first, c.first);
+            EXPECT_EQ(options.range_last, c.last);
+        }
+        EXPECT_EQ(options.output, c.output);
+        EXPECT_EQ(options.name, c.name);
+        EXPECT_EQ(options.exit_zero, c.exit_zero);
+    }
+}
+
+TEST(ParseOptions, RefusesBadOptionsWithOneLine) {
+    struct Case {
+        const char* tail;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"--frob x", "unknown option --frob (see --help; a face that begins with - goes after --)"},
+        {"-x", "unknown option -x (see --help; a face that begins with - goes after --)"},
+        {"--pixels", "--pixels needs a value"},
+        {"--pixels abc x", "--pixels takes a whole number from 1 to 1000, not \"abc\""},
+        {"--pixels 0 x", "--pixels takes a whole number from 1 to 1000, not \"0\""},
+        {"--points 12pt x", "--points takes a whole number from 1 to 1000, not \"12pt\""},
+        {"--cell 99999999999999999999 x",
+         "--cell takes a whole number from 1 to 1000, not \"99999999999999999999\""},
+        {"--dpi 0 x", "--dpi takes a whole number from 1 to 10000, not \"0\""},
+        {"--pixels 12 --cell 14 x", "give one of --points, --pixels and --cell, not --cell too"},
+        {"--pixels 12 --dpi 96 x", "--dpi goes with --points"},
+        {"--charset klingon x",
+         "--charset takes ansi, easteurope, russian, greek, turkish, hebrew, arabic, baltic, "
+         "vietnamese, thai or oem, not \"klingon\""},
+        {"--range 5-3 x", "--range takes FIRST-LAST, two codes from 0 to 255 in decimal or 0x "
+                          "hex with FIRST not above LAST, not \"5-3\""},
+        {"--range 0x20 x", "--range takes FIRST-LAST, two codes from 0 to 255 in decimal or 0x "
+                           "hex with FIRST not above LAST, not \"0x20\""},
+        {"--range 0-256 x", "--range takes FIRST-LAST, two codes from 0 to 255 in decimal or 0x "
+                            "hex with FIRST not above LAST, not \"0-256\""},
+        {"--range -1-5 x", "--range takes FIRST-LAST, two codes from 0 to 255 in decimal or 0x "
+                           "hex with FIRST not above LAST, not \"-1-5\""},
+        {"--name 9lives x",
+         "--name takes a C identifier (letters, digits and _, not first a digit), not \"9lives\""},
+        {"--name a-b x",
+         "--name takes a C identifier (letters, digits and _, not first a digit), not \"a-b\""},
+        {"--name \"\" x",
+         "--name takes a C identifier (letters, digits and _, not first a digit), not \"\""},
+        {"-o \"\" x", "-o takes a file or folder name"},
+        {"--bold=yes x", "--bold takes no value"},
+        {"DejaVu Sans --bold", "options go before the face: --bold"},
+        {"--bold 3", "the size, --bold, --italic and --charset shape a face; the font numbered 3 "
+                     "has its own"},
+        {"--pixels 9 -12", "the size, --bold, --italic and --charset shape a face; the font "
+                           "numbered -12 has its own"},
+        {"--frob\x1b[2J\nx", "unknown option --frob\\x1b[2J\\nx (see --help; a face that begins "
+                             "with - goes after --)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tail);
+        CaptureOptions options;
+        char error[256] = "";
+        EXPECT_FALSE(parse_options(c.tail, options, error, sizeof error));
+        EXPECT_STREQ(error, c.error);
+    }
+}
+
+TEST(EscapeText, KeepsPrintableAsciiAndEscapesTheRest) {
+    struct Case {
+        const char* text;
+        const char* escaped;
+    };
+    for (Case c : {Case{"DejaVu Sans", "DejaVu Sans"}, Case{"a\nb", "a\\nb"},
+                   Case{"\t\r\\", "\\t\\r\\\\"}, Case{"\x1b[31mred", "\\x1b[31mred"},
+                   Case{"caf\xc3\xa9", "caf\\xc3\\xa9"}, Case{"\x7f", "\\x7f"}}) {
+        char escaped[64];
+        escape_text(c.text, escaped, sizeof escaped);
+        EXPECT_STREQ(escaped, c.escaped) << c.text;
+    }
+    char small[4];
+    escape_text("ab\ncd", small, sizeof small);
+    EXPECT_STREQ(small, "ab") << "an escape is never cut in half";
+}
+
+TEST(FaceFromTail, DropsQuotesAndDefaultsToMSSansSerif) {
+    struct Case {
+        const char* tail;
+        const char* face;
+    };
+    for (Case c : {Case{"", "MS Sans Serif"}, Case{"\"Courier New\"", "Courier New"},
+                   Case{"'Courier' New", "Courier New"}, Case{"\"\"", ""}, Case{"0", "0"}}) {
+        char face[80];
+        face_from_tail(c.tail, face, sizeof face);
+        EXPECT_STREQ(face, c.face) << c.tail;
+    }
+}
+
+TEST(FontNumber, ReadsLikeAtoiButSaturates) {
+    struct Case {
+        const char* tail;
+        int number;
+        size_t length;
+    };
+    for (Case c : {Case{"", 0, 0}, Case{"DejaVu Sans", 0, 0}, Case{"  -7x", -7, 4},
+                   Case{"99999999999", INT_MAX, 11}, Case{"-99999999999", INT_MIN, 12}}) {
+        size_t length = 99;
+        EXPECT_EQ(font_number(c.tail, &length), c.number) << c.tail;
+        EXPECT_EQ(length, c.length) << c.tail;
+    }
+}
+
+} // namespace
