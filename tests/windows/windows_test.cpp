@@ -131,7 +131,18 @@ INSTANTIATE_TEST_SUITE_P(
         // Windows names OEM_FIXED_FONT Terminal; Wine describes it without a face name.
         WindowsCase{"Stock3", {"3"}, 1, R"(win(Terminal)?\d+x\d+\.c)"},
         WindowsCase{"Stock4", {"4"}, 1, R"(winMSSansSerif\d+x\d+\.c)"},
-        WindowsCase{"RefusedNumber", {"5"}, 2, nullptr}),
+        WindowsCase{"RefusedNumber", {"5"}, 2, nullptr},
+        // The options are read from the one tail the program gets, as on Linux.
+        WindowsCase{"PixelsBold",
+                    {"--pixels", "12", "--bold", "DejaVu Sans"},
+                    1,
+                    R"(winDejaVuSansBold\d+x14\.c)"},
+        WindowsCase{"CharsetRange",
+                    {"--charset", "russian", "--range", "0xC0-0xC5", "DejaVu Sans"},
+                    1,
+                    R"(winDejaVuSans1251\d+x\d+\.c)"},
+        WindowsCase{"UnknownOption", {"--frob", "DejaVu Sans"}, 2, nullptr},
+        WindowsCase{"GlyphTooLarge", {"--cell", "300", "DejaVu Sans"}, 2, nullptr}),
     [](const testing::TestParamInfo<WindowsCase>& info) { return info.param.name; });
 
 // Windows will not rename onto an existing file by default, so replacing one is its own case.
@@ -161,6 +172,26 @@ TEST(WindowsFile, FailureLeavesTargetAndNoTemporaryFile) {
     EXPECT_EQ(run.files, std::vector<std::string>{name});
     EXPECT_TRUE(fs::is_directory(scratch + "/work/" + name));
     EXPECT_EQ(run.errors.rfind("glyphmill: cannot write " + name + ": ", 0), 0u) << run.errors;
+    fs::remove_all(scratch);
+}
+
+// A name, a folder and status 0 for build systems, as a firmware build asks for them.
+TEST(WindowsFile, NameFolderAndExitZero) {
+    std::string scratch = make_scratch_dir();
+    ASSERT_FALSE(scratch.empty());
+    fs::create_directory(scratch + "/work/fonts");
+    ProgramRun run = run_windows(scratch, {"--name", "small_font", "--exit-zero", "-o", "fonts",
+                                           "--range", "0x30-0x39", "DejaVu Sans"});
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.files, std::vector<std::string>{"fonts"});
+    std::string file = scratch + "/work/fonts/small_font.c";
+    ParsedFontFile font;
+    std::string error;
+    ASSERT_TRUE(parse_font_file(read_file(file), font, error, "small_font")) << error;
+    EXPECT_TRUE(font.crlf);
+    EXPECT_EQ(font.first, 0x30);
+    EXPECT_EQ(font.count, 10);
+    EXPECT_TRUE(check_round_trip(file, scratch, error, "small_font")) << error;
     fs::remove_all(scratch);
 }
 
