@@ -1,0 +1,105 @@
+#include "fake_font.h"
+#include "font_file.h"
+#include "font_preview.h"
+#include "font_source.h"
+#include "preview_check.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+FakeFont fake;
+
+std::string read_all(FILE* file) {
+    std::string text;
+    text.resize(size_t(ftell(file)));
+    rewind(file);
+    EXPECT_EQ(fread(text.data(), 1, text.size(), file), text.size());
+    fclose(file);
+    return text;
+}
+
+struct Sheet {
+    ParsedFontFile font;
+    std::string png;
+};
+
+// Captures the fake font's codes first .. end-1 into a font file and its preview, and parses
+// the file back, so that the sheet is held against the tables as the file states them.
+Sheet capture_with_preview(int first, int end, int height) {
+    CapturedFont* font = new CapturedFont{};
+    snprintf(font->face, sizeof font->face, "Fake");
+    font->height = height;
+    font->max_width = 1;
+    font->first = first;
+    font->end = end;
+    font->out = tmpfile();
+    GlyphSource source = fake_glyph_source(fake);
+    EXPECT_TRUE(write_font_source(source, *font));
+    std::string text = read_all(font->out);
+    FILE* png = tmpfile();
+    EXPECT_TRUE(write_preview(png, *font));
+    EXPECT_FALSE(ferror(png));
+    Sheet sheet;
+    sheet.png = read_all(png);
+    delete font;
+    std::string error;
+    EXPECT_TRUE(parse_font_file(text, sheet.font, error)) << error;
+    return sheet;
+}
+
+std::vector<std::string> block(int width, int height, int seed) {
+    std::vector<std::string> rows(size_t(height), std::string(size_t(width), '.'));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if ((x * 7 + y * 3 + seed) % 5 < 2) rows[y][x] = '#';
+    return rows;
+}
+
+class FontPreview : public testing::Test {
+  protected:
+    void SetUp() override { reset_fake_font(fake); }
+};
+
+// Ranges that start and end inside a row of 16, glyphs of width 0, of one word and of several
+// words, fully inked ones, and heights that take every scale.
+TEST_F(FontPreview, InkIsExactlyTheTables) {
+    struct Case {
+        int first;
+        int end;
+        int height;
+    };
+    for (Case c :
+         {Case{0x1E, 0x43, 8}, Case{0x41, 0x42, 13}, Case{0xF0, 0x100, 20}, Case{0x20, 0x30, 40}}) {
+        SCOPED_TRACE(c.height);
+        reset_fake_font(fake);
+        for (int code = c.first; code < c.end; ++code)
+            set_fake_glyph(fake, code, block(code % 37, c.height, code));
+        set_fake_glyph(fake, c.first, block(0, c.height, 0));
+        set_fake_glyph(fake, c.end - 1, std::vector<std::string>(size_t(c.height), "#####"));
+        Sheet sheet = capture_with_preview(c.first, c.end, c.height);
+        std::string error;
+        EXPECT_TRUE(check_preview_ink(sheet.png, sheet.font, error)) << error;
+    }
+}
+
+// The check itself finds a single pixel that differs from the tables.
+TEST_F(FontPreview, OneFlippedBitIsFound) {
+    for (int code = 0x41; code < 0x44; ++code) set_fake_glyph(fake, code, block(9, 8, code));
+    Sheet sheet = capture_with_preview(0x41, 0x44, 8);
+    sheet.font.glyphs[1].words[3][0] ^= 0x0800;
+    std::string error;
+    EXPECT_FALSE(check_preview_ink(sheet.png, sheet.font, error));
+    EXPECT_NE(error.find("glyph 0x42, pixel 4,3"), std::string::npos) << error;
+}
+
+TEST_F(FontPreview, SmallFontsAreScaledUpToBeRead) {
+    EXPECT_GE(preview_layout(0x20, 0x100, 5, 8).scale, 3);
+    EXPECT_EQ(preview_layout(0x20, 0x100, 40, 60).scale, 1);
+}
+
+} // namespace

@@ -1,0 +1,11 @@
+// Reads a preview PNG back and holds its ink against the tables of the font file it belongs to.
+#pragma once
+
+#include "font_file.h"
+
+#include <string>
+
+// True when png decodes to a sheet of the font's layout whose pure black pixels are exactly
+// the set bits of every glyph, each scaled up, and whose other cell pixels are white; error
+// tells the first difference otherwise.
+bool check_preview_ink(const std::string& png, const ParsedFontFile& font, std::string& error);
