@@ -13,7 +13,7 @@ static FcConfig* font_config() {
 }
 
 // Family names compare as fontconfig compares them: without regard to case or blanks.
-static bool same_family(const char* a, const char* b) {
+bool same_family(const char* a, const char* b) {
     for (;;) {
         while (*a == ' ') ++a;
         while (*b == ' ') ++b;
@@ -57,6 +57,7 @@ static FcPattern* match_among_hidden(FcConfig* config, FcPattern* pattern) {
 // fontconfig ranks coverage above the family name, so a tiny font asked for by name would lose
 // to any large one; codes outside the face's coverage draw its default glyph instead.
 bool find_font_file(const LOGFONTA& description, char* path, size_t size, int* index) {
+    if (find_private_font(description, path, size, index)) return true;
     FcConfig* config = font_config();
     if (!config) return false;
     FcPattern* pattern = FcPatternCreate();

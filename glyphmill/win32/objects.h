@@ -68,8 +68,14 @@ const TEXTMETRICA& face_metrics(const FontFace* face);
 int face_advance(FontFace* face, int code);
 bool face_glyph_image(FontFace* face, int code, GlyphImage* image);
 
-// The path and face index of the installed font that best answers the description.
+// The path and face index of the font that best answers the description: a face of a private
+// font file of the family asked for, or else the best installed font.
 bool find_font_file(const LOGFONTA& description, char* path, size_t size, int* index);
+bool find_private_font(const LOGFONTA& description, char* path, size_t size, int* index);
+bool same_family(const char* a, const char* b);
+
+// Hands every family of the private font files, one call per face, to take.
+void each_private_family(void (*take)(const char* family, void* context), void* context);
 
 // The Unicode code point that a one-byte code stands for in the character set.
 uint32_t code_point(BYTE charset, int code);

@@ -37,6 +37,9 @@ typedef struct HFONT__* HFONT;
 typedef void* HGDIOBJ;
 
 typedef LRESULT(CALLBACK* WNDPROC)(HWND, UINT, WPARAM, LPARAM);
+typedef struct tagLOGFONTA LOGFONTA;
+typedef struct tagTEXTMETRICA TEXTMETRICA;
+typedef int(CALLBACK* FONTENUMPROCA)(const LOGFONTA*, const TEXTMETRICA*, DWORD, LPARAM);
 
 #define MAKEINTRESOURCEA(number) ((LPSTR)(uintptr_t)(WORD)(number))
 
@@ -72,6 +75,7 @@ typedef LRESULT(CALLBACK* WNDPROC)(HWND, UINT, WPARAM, LPARAM);
 #define DEFAULT_CHARSET 1
 #define OEM_CHARSET 255
 #define NONANTIALIASED_QUALITY 3
+#define FR_PRIVATE 0x10
 
 // Files and errors.
 #define MOVEFILE_REPLACE_EXISTING 0x00000001
@@ -198,6 +202,9 @@ int WINAPI GetDeviceCaps(HDC dc, int index);
 BOOL WINAPI TextOutA(HDC dc, int x, int y, LPCSTR text, int length);
 BOOL WINAPI GetTextExtentPoint32A(HDC dc, LPCSTR text, int length, SIZE* size);
 COLORREF WINAPI GetPixel(HDC dc, int x, int y);
+int WINAPI AddFontResourceExA(LPCSTR path, DWORD flags, LPVOID reserved);
+int WINAPI EnumFontFamiliesExA(HDC dc, LOGFONTA* description, FONTENUMPROCA procedure,
+                               LPARAM data, DWORD flags);
 
 // KERNEL32
 int WINAPI MulDiv(int number, int numerator, int denominator);
