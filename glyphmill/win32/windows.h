@@ -203,8 +203,8 @@ BOOL WINAPI TextOutA(HDC dc, int x, int y, LPCSTR text, int length);
 BOOL WINAPI GetTextExtentPoint32A(HDC dc, LPCSTR text, int length, SIZE* size);
 COLORREF WINAPI GetPixel(HDC dc, int x, int y);
 int WINAPI AddFontResourceExA(LPCSTR path, DWORD flags, LPVOID reserved);
-int WINAPI EnumFontFamiliesExA(HDC dc, LOGFONTA* description, FONTENUMPROCA procedure,
-                               LPARAM data, DWORD flags);
+int WINAPI EnumFontFamiliesExA(HDC dc, LOGFONTA* description, FONTENUMPROCA procedure, LPARAM data,
+                               DWORD flags);
 
 // KERNEL32
 int WINAPI MulDiv(int number, int numerator, int denominator);
