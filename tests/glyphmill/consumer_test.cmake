@@ -1,0 +1,66 @@
+# Installs glyphmill into a fresh prefix and builds the consumer project against it, as a
+# firmware project would; then checks that the fonts are made again exactly when an option or
+# the font file changes.
+#   cmake -D BUILD_DIR=... -D SOURCE_DIR=... -D WORK_DIR=... -D DEVICE_H_DIR=... -P consumer_test.cmake
+cmake_minimum_required(VERSION 3.25)
+
+file(REMOVE_RECURSE "${WORK_DIR}")
+file(COPY "${SOURCE_DIR}/" DESTINATION "${WORK_DIR}/src")
+set(prefix "${WORK_DIR}/prefix")
+set(build "${WORK_DIR}/build")
+
+# Only DejaVu's fonts are known, whatever else the machine has.
+file(WRITE "${WORK_DIR}/fonts.conf" "<?xml version=\"1.0\"?>
+<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">
+<fontconfig>
+  <dir>/usr/share/fonts/truetype/dejavu</dir>
+  <cachedir>${WORK_DIR}/fontconfig-cache</cachedir>
+</fontconfig>
+")
+set(ENV{FONTCONFIG_FILE} "${WORK_DIR}/fonts.conf")
+
+function(run)
+    execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out
+                    ERROR_VARIABLE out)
+    if(NOT status EQUAL 0)
+        message(FATAL_ERROR "failed (${status}): ${ARGN}\n${out}")
+    endif()
+    set(output "${out}" PARENT_SCOPE)
+endfunction()
+
+function(expect_output pattern)
+    execute_process(COMMAND "${build}/consumer" RESULT_VARIABLE status OUTPUT_VARIABLE out)
+    if(NOT status EQUAL 0 OR NOT out MATCHES "${pattern}")
+        message(FATAL_ERROR "consumer said (status ${status}):\n${out}\nexpected: ${pattern}")
+    endif()
+endfunction()
+
+function(expect_captures wanted)
+    run("${CMAKE_COMMAND}" --build "${build}")
+    string(REGEX MATCHALL "glyphmill: capturing [a-z]+\\.c" captures "${output}")
+    string(REGEX REPLACE "glyphmill: capturing " "" captures "${captures}")
+    list(SORT captures)
+    if(NOT "${captures}" STREQUAL "${wanted}")
+        message(FATAL_ERROR "captured [${captures}], expected [${wanted}]:\n${output}")
+    endif()
+endfunction()
+
+run("${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${prefix}")
+run("${CMAKE_COMMAND}" -S "${WORK_DIR}/src" -B "${build}" -G Ninja
+    "-DCMAKE_PREFIX_PATH=${prefix}" "-DDEVICE_H_DIR=${DEVICE_H_DIR}")
+expect_captures("dejavu.c;tiny.c")
+set(tiny_a "tiny height 8 first 65 count 3\n\\.\\.#\\.\\.\\.\n\\.#\\.#\\.\\.\n#\\.\\.\\.#\\.\n")
+expect_output("^${tiny_a}.*dejavu height 14 first 30 count 226\n")
+if(NOT EXISTS "${build}/dejavu.png")
+    message(FATAL_ERROR "no preview dejavu.png")
+endif()
+
+expect_captures("")
+run("${CMAKE_COMMAND}" "-DDEJAVU_PIXELS=16" "${build}")
+expect_captures("dejavu.c")
+expect_output("dejavu height 19 ")
+file(READ "${WORK_DIR}/src/tiny.bdf" bdf)
+string(REPLACE "DWIDTH 6 0" "DWIDTH 7 0" bdf "${bdf}")
+file(WRITE "${WORK_DIR}/src/tiny.bdf" "${bdf}")
+expect_captures("tiny.c")
+expect_output("^tiny height 8 first 65 count 3\n\\.\\.#\\.\\.\\.\\.\n")
