@@ -16,15 +16,18 @@
 #endif
 #include "font_check.h"
 #include "font_choice.h"
+#include "font_preview.h"
 #include "font_source.h"
 #include "options.h"
 #include "output_file.h"
+#include "private_font.h"
 
 static HINSTANCE instance;
 static HFONT font;
 static CaptureOptions options;
 static CapturedFont captured;
 static char file_name[1200];
+static char preview_temp_name[sizeof options.preview + 32]; // while the preview is written
 
 static const char usage[] =
     "usage: glyphmill [OPTION...] [--] [FACE | NUMBER]\n"
@@ -49,6 +52,11 @@ static const char usage[] =
     "                   standard output\n"
     "  --name TAG       name the identifiers (and the file) after the C identifier TAG\n"
     "  --exit-zero      end with status 0 instead of 1 when the file is written\n"
+    "  --preview FILE   also draw every glyph into the PNG picture FILE:\n"
+    "                   --preview dejavu.png\n"
+    "  --font-file PATH capture a font file that is not installed (TrueType,\n"
+    "                   OpenType, FON; PCF and BDF on Linux); a face after the\n"
+    "                   options chooses among its families: --font-file my.bdf\n"
     "  -h, --help       this text;  --version  the version\n"
     "A style or code page other than the default is added to the face in the name:\n"
     "  glyphmill --pixels 12 --bold --charset russian \"DejaVu Sans\"\n"
@@ -149,6 +157,35 @@ static const char* system_error_text(DWORD error) {
     exit(2);
 }
 
+// A preview that cannot be written leaves neither its temporary file nor the C file's behind.
+[[noreturn]] static void fail_preview(const char* temp_name, const char* reason) {
+    if (temp_name) remove(temp_name);
+    if (*preview_temp_name) remove(preview_temp_name);
+    char escaped[1400];
+    escape_text(options.preview, escaped, sizeof escaped);
+    report_failure("cannot write %s: %s", escaped, reason);
+    exit(2);
+}
+
+// The picture is written whole under a new temporary name beside it, like the C file.
+static void write_preview_file(const char* temp_name) {
+    FILE* out =
+        create_file_beside(options.preview, preview_temp_name, sizeof preview_temp_name, true);
+    if (!out) {
+        // The name last tried may be someone else's file.
+        *preview_temp_name = 0;
+        fail_preview(temp_name, strerror(errno));
+    }
+    errno = 0;
+    bool drawn = write_preview(out, captured);
+    if (fflush(out) != 0 || ferror(out) || !drawn) {
+        const char* error = errno ? strerror(errno) : drawn ? "write error" : "out of memory";
+        fclose(out);
+        fail_preview(temp_name, error);
+    }
+    if (fclose(out) != 0) fail_preview(temp_name, strerror(errno));
+}
+
 [[noreturn]] static void end_written() {
     exit(options.exit_zero ? 0 : 1);
 }
@@ -192,6 +229,11 @@ static const char* system_error_text(DWORD error) {
         if (!check_captured_font(captured, reason, sizeof reason))
             fail_capture(nullptr, description.lfFaceName, reason);
         if (fflush(stdout) != 0 || ferror(stdout)) fail_writing(nullptr, strerror(errno));
+        if (*options.preview) {
+            write_preview_file(nullptr);
+            if (!MoveFileExA(preview_temp_name, options.preview, MOVEFILE_REPLACE_EXISTING))
+                fail_preview(nullptr, system_error_text(GetLastError()));
+        }
         end_written();
     }
 
@@ -211,8 +253,17 @@ static const char* system_error_text(DWORD error) {
     if (!complete) fail_capture(temp_name, description.lfFaceName, captured.error);
     if (!check_captured_font(captured, reason, sizeof reason))
         fail_capture(temp_name, description.lfFaceName, reason);
-    if (!MoveFileExA(temp_name, file_name, MOVEFILE_REPLACE_EXISTING))
+    // Both files are complete before either is put in place; should the C file then fail to
+    // move, the new preview goes again, so that no picture is left of a font without a file.
+    if (*options.preview) {
+        write_preview_file(temp_name);
+        if (!MoveFileExA(preview_temp_name, options.preview, MOVEFILE_REPLACE_EXISTING))
+            fail_preview(temp_name, system_error_text(GetLastError()));
+    }
+    if (!MoveFileExA(temp_name, file_name, MOVEFILE_REPLACE_EXISTING)) {
+        if (*options.preview) remove(options.preview);
         fail_writing(temp_name, system_error_text(GetLastError()));
+    }
     end_written();
 }
 
@@ -294,6 +345,18 @@ int WINAPI WinMain(HINSTANCE this_instance, HINSTANCE, LPSTR tail, int) {
     if (!open_grabber_window()) {
         report_failure("cannot open the capture window");
         return 2;
+    }
+    static char file_face[80];
+    if (*options.font_file) {
+        if (*options.face_tail) face_from_tail(options.face_tail, file_face, sizeof file_face);
+        if (!add_private_font(options.font_file, file_face, sizeof file_face, error,
+                              sizeof error)) {
+            char escaped[1600];
+            escape_text(error, escaped, sizeof escaped);
+            report_failure("%s", escaped);
+            return 2;
+        }
+        options.face_tail = file_face;
     }
     font = choose_font(options);
     if (!font) {

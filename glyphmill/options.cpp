@@ -99,8 +99,9 @@ static bool is_option(const char* word) {
                               (word[1] >= 'A' && word[1] <= 'Z'));
 }
 
-static const char* const value_options[] = {"--points",  "--dpi",   "--pixels", "--cell",
-                                            "--charset", "--range", "-o",       "--name"};
+static const char* const value_options[] = {"--points",  "--dpi",      "--pixels", "--cell",
+                                            "--charset", "--range",    "-o",       "--name",
+                                            "--preview", "--font-file"};
 static const char* const flag_options[] = {"--bold", "--italic", "--exit-zero",
                                            "-h",     "--help",   "--version"};
 
@@ -229,6 +230,15 @@ static bool apply_value(const char* name, const char* value, CaptureOptions& opt
         if (!*value) return fail(error, error_size, "-o takes a file or folder name%s", "");
         return copy_value(name, value, options.output, sizeof options.output, error, error_size);
     }
+    if (strcmp(name, "--preview") == 0) {
+        if (!*value) return fail(error, error_size, "--preview takes a file name%s", "");
+        return copy_value(name, value, options.preview, sizeof options.preview, error, error_size);
+    }
+    if (strcmp(name, "--font-file") == 0) {
+        if (!*value) return fail(error, error_size, "--font-file takes a file name%s", "");
+        return copy_value(name, value, options.font_file, sizeof options.font_file, error,
+                          error_size);
+    }
     // --name
     if (!is_identifier(value))
         return fail(error, error_size,
@@ -321,6 +331,11 @@ bool parse_options(const char* tail, CaptureOptions& options, char* error, size_
                        options.code_page != default_code_page;
     size_t number_length = 0;
     int number = font_number(options.face_tail, &number_length);
+    if (*options.font_file && number != 0)
+        return fail(error, error_size,
+                    "--font-file takes a face of the file after the options, not the font "
+                    "numbered %.40s",
+                    skip_blanks(options.face_tail));
     if (shapes_face && number != 0) {
         char given[64];
         snprintf(given, sizeof given, "%.*s", int(number_length < 40 ? number_length : 40),

@@ -28,6 +28,8 @@ struct CaptureOptions {
     char output[1024]; // empty: the usual name in the working directory; "-": standard output
     char name[64];     // empty: the usual font tag
     bool exit_zero;
+    char preview[1024];   // empty: no picture of the glyphs
+    char font_file[1024]; // empty: the face is an installed font
 };
 
 constexpr int default_code_page = 1252;

@@ -10,6 +10,7 @@ set(prefix "${WORK_DIR}/prefix")
 set(build "${WORK_DIR}/build")
 
 # Only DejaVu's fonts are known, whatever else the machine has.
+file(MAKE_DIRECTORY "${WORK_DIR}/fontconfig-cache")
 file(WRITE "${WORK_DIR}/fonts.conf" "<?xml version=\"1.0\"?>
 <!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">
 <fontconfig>
@@ -49,7 +50,7 @@ run("${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${prefix}")
 run("${CMAKE_COMMAND}" -S "${WORK_DIR}/src" -B "${build}" -G Ninja
     "-DCMAKE_PREFIX_PATH=${prefix}" "-DDEVICE_H_DIR=${DEVICE_H_DIR}")
 expect_captures("dejavu.c;tiny.c")
-set(tiny_a "tiny height 8 first 65 count 3\n\\.\\.#\\.\\.\\.\n\\.#\\.#\\.\\.\n#\\.\\.\\.#\\.\n")
+set(tiny_a "tiny height 8 first 65 count 3\n\\.\\.#\\.\\.\n\\.#\\.#\\.\n#\\.\\.\\.#\n")
 expect_output("^${tiny_a}.*dejavu height 14 first 30 count 226\n")
 if(NOT EXISTS "${build}/dejavu.png")
     message(FATAL_ERROR "no preview dejavu.png")
@@ -60,7 +61,7 @@ run("${CMAKE_COMMAND}" "-DDEJAVU_PIXELS=16" "${build}")
 expect_captures("dejavu.c")
 expect_output("dejavu height 19 ")
 file(READ "${WORK_DIR}/src/tiny.bdf" bdf)
-string(REPLACE "DWIDTH 6 0" "DWIDTH 7 0" bdf "${bdf}")
+string(REPLACE "BITMAP\n20\n" "BITMAP\n70\n" bdf "${bdf}")
 file(WRITE "${WORK_DIR}/src/tiny.bdf" "${bdf}")
 expect_captures("tiny.c")
-expect_output("^tiny height 8 first 65 count 3\n\\.\\.#\\.\\.\\.\\.\n")
+expect_output("^tiny height 8 first 65 count 3\n\\.###\\.\n")

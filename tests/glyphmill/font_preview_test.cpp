@@ -37,6 +37,7 @@ Sheet capture_with_preview(int first, int end, int height) {
     font->max_width = 1;
     font->first = first;
     font->end = end;
+    make_font_tag(*font);
     font->out = tmpfile();
     GlyphSource source = fake_glyph_source(fake);
     EXPECT_TRUE(write_font_source(source, *font));

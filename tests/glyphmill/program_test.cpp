@@ -2,6 +2,7 @@
 // exit status, the file it leaves, and the one line it says on failure.
 #include "bdf_font.h"
 #include "font_file.h"
+#include "preview_check.h"
 #include "roundtrip.h"
 #include "test_files.h"
 
@@ -235,6 +236,8 @@ TEST_F(Program, OptionsShapeTheCaptureAndItsName) {
         int first, count; // -1: the font's own range
     };
     mkdir((dir + "/fonts").c_str(), 0700);
+    std::string bdf = root + "/test.bdf";
+    write_file(bdf, bdf_font("Glyphmill Test", 5));
     const Case cases[] = {
         {{"--pixels", "12", "--bold", "--charset", "russian", "DejaVu Sans"},
          1,
@@ -271,6 +274,8 @@ TEST_F(Program, OptionsShapeTheCaptureAndItsName) {
         {{"-o", "fonts", "DejaVu Sans"}, 1, "fonts/winDejaVuSans31x13\\.c", nullptr, -1, -1},
         {{"-o", "fonts/", "--name", "f", "--", "DejaVu Sans"}, 1, "fonts/f\\.c", "f", -1, -1},
         {{"-o", "my font.c", "DejaVu Sans"}, 1, "my font\\.c", nullptr, -1, -1},
+        {{"--font-file", bdf}, 1, "winGlyphmillTest5x8\\.c", nullptr, 65, 3},
+        {{"--font-file", bdf, "--name", "t", "glyphmill test"}, 1, "t\\.c", "t", 65, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments[1]);
@@ -311,8 +316,12 @@ TEST_F(Program, WritesToStandardOutput) {
 TEST_F(Program, RefusesBadOptions) {
     struct Case {
         std::vector<std::string> arguments;
-        const char* report;
+        std::string report;
     };
+    std::string not_a_font = root + "/text.ttf";
+    write_file(not_a_font, "not a font\n");
+    std::string bdf = root + "/test.bdf";
+    write_file(bdf, bdf_font("Glyphmill Test", 5));
     const Case cases[] = {
         {{"--frob", "DejaVu Sans"}, "glyphmill: unknown option --frob"},
         {{"-x"}, "glyphmill: unknown option -x"},
@@ -328,6 +337,17 @@ TEST_F(Program, RefusesBadOptions) {
         {{"--cell", "300", "DejaVu Sans"},
          "glyphmill: cannot capture DejaVu Sans: glyph 0x1e measures"},
         {{"--pixels", "250", "DejaVu Sans"}, "glyphmill: cannot capture DejaVu Sans: glyph 0x"},
+        {{"--preview"}, "glyphmill: --preview needs a value"},
+        {{"--preview", "missing/p.png", "DejaVu Sans"},
+         "glyphmill: cannot write missing/p.png: No such file or directory"},
+        {{"--font-file", "missing.ttf"},
+         "glyphmill: cannot open the font file missing.ttf: No such file or directory"},
+        {{"--font-file", not_a_font + "/font.ttf"},
+         "glyphmill: cannot open the font file " + not_a_font + "/font.ttf: Not a directory"},
+        {{"--font-file", not_a_font}, "glyphmill: " + not_a_font + " holds no font that can be"},
+        {{"--font-file", bdf, "DejaVu Sans"},
+         "glyphmill: " + bdf + " holds no face \"DejaVu Sans\", only Glyphmill Test"},
+        {{"--font-file", bdf, "2"}, "glyphmill: --font-file takes a face of the file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments[0]);
@@ -427,6 +447,105 @@ TEST_F(Program, NoFontToOpenIsAClearError) {
     EXPECT_EQ(run.status, 2);
     expect_one_line_report(run, "cannot open the font \"DejaVu Sans\"");
     EXPECT_TRUE(files_in(dir).empty());
+}
+
+// A font file goes to the Linux layer alone: fontconfig, pinned to a set-up that knows no font,
+// or only the file's own family, learns nothing of it. The file's family is found by itself
+// where it is new, must be named where it is installed already, and gives the same file as
+// the installed font.
+TEST_F(Program, FontFileIsCapturedWithoutInstallingIt) {
+    const std::string file = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    ProgramRun installed = run_glyphmill(dir, {"-o", "../installed.c", "DejaVu Sans"});
+    ASSERT_EQ(installed.status, 1) << installed.err;
+    std::string knows_none = private_fonts(root, false);
+    ProgramRun run = run_glyphmill(dir, {"--font-file", file}, {{knows_none}});
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(files_in(dir), std::set<std::string>({"winDejaVuSans31x13.c"}));
+    EXPECT_EQ(read_file(dir + "/winDejaVuSans31x13.c"), read_file(root + "/installed.c"));
+    EXPECT_EQ(files_in(root + "/fonts"), std::set<std::string>());
+    remove((dir + "/winDejaVuSans31x13.c").c_str());
+
+    symlink(file.c_str(), (root + "/fonts/DejaVuSans.ttf").c_str());
+    run = run_glyphmill(dir, {"--font-file", file}, {{knows_none}});
+    EXPECT_EQ(run.status, 2);
+    expect_one_line_report(run, "the family of " + file + " is installed already; give its face");
+    EXPECT_TRUE(files_in(dir).empty());
+    run = run_glyphmill(dir, {"--font-file", file, "DejaVu Sans"}, {{knows_none}});
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(read_file(dir + "/winDejaVuSans31x13.c"), read_file(root + "/installed.c"));
+}
+
+// The ink of every preview is exactly the tables of the file written with it, for every face
+// the tests capture, at sizes that take each scale, and for a font file.
+TEST_F(Program, PreviewInkIsTheTables) {
+    std::string bdf = root + "/test.bdf";
+    write_file(bdf, bdf_font("Glyphmill Test", 5));
+    const std::vector<std::vector<std::string>> cases = {
+        {"DejaVu Sans"},
+        {"DejaVu Sans Mono"},
+        {"DejaVu Serif"},
+        {"Liberation Sans"},
+        {"Liberation Serif"},
+        {"Liberation Mono"},
+        {"1"},
+        {"2"},
+        {"3"},
+        {"4"},
+        {"--pixels", "6", "DejaVu Sans"},
+        {"--pixels", "12", "--bold", "--charset", "russian", "DejaVu Sans"},
+        {"--cell", "20", "--italic", "DejaVu Serif"},
+        {"--pixels", "48", "--range", "0x40-0x5f", "DejaVu Sans"},
+        {"--font-file", bdf},
+    };
+    for (std::vector<std::string> arguments : cases) {
+        SCOPED_TRACE(arguments.back());
+        arguments.insert(arguments.begin(), {"--preview", "sheet.png", "-o", "font.c"});
+        ProgramRun run = run_glyphmill(dir, arguments);
+        ASSERT_EQ(run.status, 1) << run.err;
+        ASSERT_EQ(files_in(dir), std::set<std::string>({"font.c", "sheet.png"}));
+        ParsedFontFile font;
+        std::string error;
+        ASSERT_TRUE(parse_font_file(read_file(dir + "/font.c"), font, error)) << error;
+        EXPECT_TRUE(check_preview_ink(read_file(dir + "/sheet.png"), font, error)) << error;
+        remove((dir + "/font.c").c_str());
+        remove((dir + "/sheet.png").c_str());
+    }
+}
+
+// The picture and the file are put in place together or not at all.
+TEST_F(Program, PreviewAndFileAreWrittenTogether) {
+    // The picture cannot be put in place: the file stays as it was.
+    mkdir((dir + "/sheet.png").c_str(), 0700);
+    write_file(dir + "/sheet.png/keep", "kept\n");
+    write_file(dir + "/font.c", "old file\n");
+    ProgramRun run = run_glyphmill(dir, {"--preview", "sheet.png", "-o", "font.c", "DejaVu Sans"});
+    EXPECT_EQ(run.status, 2);
+    expect_one_line_report(run, "cannot write sheet.png: ");
+    EXPECT_EQ(files_in(dir), std::set<std::string>({"font.c", "sheet.png"}));
+    EXPECT_EQ(read_file(dir + "/font.c"), "old file\n");
+    EXPECT_EQ(files_in(dir + "/sheet.png"), std::set<std::string>({"keep"}));
+    remove_tree(dir + "/sheet.png");
+
+    // The C file cannot be put in place: the new picture goes again too.
+    remove((dir + "/font.c").c_str());
+    mkdir((dir + "/fonts").c_str(), 0700);
+    mkdir((dir + "/fonts/winDejaVuSans31x13.c").c_str(), 0700);
+    write_file(dir + "/fonts/winDejaVuSans31x13.c/keep", "kept\n");
+    run = run_glyphmill(dir, {"--preview", "sheet.png", "-o", "fonts", "DejaVu Sans"});
+    EXPECT_EQ(run.status, 2);
+    expect_one_line_report(run, "cannot write fonts/winDejaVuSans31x13.c: ");
+    EXPECT_EQ(files_in(dir), std::set<std::string>({"fonts"}));
+    EXPECT_EQ(files_in(dir + "/fonts"), std::set<std::string>({"winDejaVuSans31x13.c"}));
+    remove_tree(dir + "/fonts");
+
+    // With the file on standard output, the picture is still written whole.
+    run = run_glyphmill(dir,
+                        {"-o", "-", "--preview", "sheet.png", "--range", "65-66", "DejaVu Sans"});
+    EXPECT_EQ(run.status, 1) << run.err;
+    ParsedFontFile font;
+    std::string error;
+    ASSERT_TRUE(parse_font_file(run.out, font, error)) << error;
+    EXPECT_TRUE(check_preview_ink(read_file(dir + "/sheet.png"), font, error)) << error;
 }
 
 // What someone else plants, in a folder both may write to, at the name a temporary file of
