@@ -2,6 +2,7 @@
 // format for named faces, the default face, stock fonts and refused numbers, and how far its
 // captures agree with the Linux build's.
 #include "agreement.h"
+#include "preview_check.h"
 #include "roundtrip.h"
 #include "test_files.h"
 
@@ -142,7 +143,14 @@ INSTANTIATE_TEST_SUITE_P(
                     1,
                     R"(winDejaVuSans1251\d+x\d+\.c)"},
         WindowsCase{"UnknownOption", {"--frob", "DejaVu Sans"}, 2, nullptr},
-        WindowsCase{"GlyphTooLarge", {"--cell", "300", "DejaVu Sans"}, 2, nullptr}),
+        WindowsCase{"GlyphTooLarge", {"--cell", "300", "DejaVu Sans"}, 2, nullptr},
+        // Wine, unlike Windows itself, reads BDF files too; a file of no font is refused.
+        WindowsCase{"FontFile",
+                    {"--font-file", GLYPHMILL_TEST_DIR "/consumer/tiny.bdf"},
+                    1,
+                    R"(winGlyphmillTiny5x8\.c)"},
+        WindowsCase{
+            "FileOfNoFont", {"--font-file", GLYPHMILL_TEST_DIR "/roundtrip/device.h"}, 2, nullptr}),
     [](const testing::TestParamInfo<WindowsCase>& info) { return info.param.name; });
 
 // Windows will not rename onto an existing file by default, so replacing one is its own case.
@@ -192,6 +200,22 @@ TEST(WindowsFile, NameFolderAndExitZero) {
     EXPECT_EQ(font.first, 0x30);
     EXPECT_EQ(font.count, 10);
     EXPECT_TRUE(check_round_trip(file, scratch, error, "small_font")) << error;
+    fs::remove_all(scratch);
+}
+
+// The picture is a binary file, which text mode on Windows would spoil, and its ink is the
+// tables of the file written with it.
+TEST(WindowsFile, PreviewInkIsTheTables) {
+    std::string scratch = make_scratch_dir();
+    ASSERT_FALSE(scratch.empty());
+    ProgramRun run = run_windows(
+        scratch, {"--preview", "sheet.png", "-o", "font.c", "--pixels", "12", "DejaVu Sans"});
+    EXPECT_EQ(run.status, 1) << run.errors;
+    ASSERT_EQ(run.files, std::vector<std::string>({"font.c", "sheet.png"}));
+    ParsedFontFile font;
+    std::string error;
+    ASSERT_TRUE(parse_font_file(read_file(scratch + "/work/font.c"), font, error)) << error;
+    EXPECT_TRUE(check_preview_ink(read_file(scratch + "/work/sheet.png"), font, error)) << error;
     fs::remove_all(scratch);
 }
 
