@@ -356,6 +356,15 @@ TEST_F(Program, RefusesBadOptions) {
         expect_one_line_report(run, c.report);
         EXPECT_TRUE(files_in(dir).empty());
     }
+    // A font file that cannot be read; a superuser reads anything, so the program runs as nobody.
+    chmod(bdf.c_str(), 0);
+    Setting unprivileged;
+    unprivileged.unprivileged = true;
+    ProgramRun run = run_glyphmill(dir, {"--font-file", bdf}, unprivileged);
+    EXPECT_EQ(run.status, 2);
+    expect_one_line_report(run,
+                           "glyphmill: cannot open the font file " + bdf + ": Permission denied");
+    EXPECT_TRUE(files_in(dir).empty());
 }
 
 TEST_F(Program, DirectoryThatCannotTakeFilesFailsCleanly) {
