@@ -27,10 +27,75 @@ Bytes repeat(unsigned char byte, size_t count) {
 const Bytes scan_start = {0xFF, 0xD8, 0xFF, 0xDA, 0x00, 0x0C, 1, 0x01,
                           0,    2,    0x11, 1,    3,    0x11, 1, 0};
 
+// A camera-style file in small: an APP1 segment holds a thumbnail with a
+// start of scan of its own, and the main image's scan follows.
+const Bytes thumbnail_first = {0xFF, 0xD8, 0xFF, 0xE1, 0x00, 0x0C, 0xFF, 0xD8, 0xFF, 0xDA,
+                               0x00, 0x02, 0xAA, 0xBB, 0xFF, 0xD9, 0xFF, 0xDA, 0x00, 0x04,
+                               0x01, 0x02, 0x11, 0x22, 0x33, 0x44, 0x55, 0xFF, 0xD9};
+
+// Fill bytes before a marker, markers without a length, and a trailing 0xFF
+// 0xD9 behind the scan data.
+const Bytes standalone_markers = {0xFF, 0xD8, 0xFF, 0xFF, 0xFF, 0xE0, 0x00, 0x02, 0xFF, 0xD0,
+                                  0xFF, 0x01, 0xFF, 0xDA, 0x00, 0x02, 0xAB, 0xFF, 0xD9};
+
+// Two scans with a table between them; stuffed and restart bytes inside the
+// first scan's data, and a byte behind the end of image.
+const Bytes two_scans = {0xFF, 0xD8, 0xFF, 0xDA, 0x00, 0x02, 0x11, 0xFF, 0x00,
+                         0xFF, 0xD3, 0x22, 0xFF, 0xC4, 0x00, 0x03, 0x44, 0xFF,
+                         0xDA, 0x00, 0x02, 0x55, 0xFF, 0xD9, 0xEE};
+
+ScanhexMode segments() {
+    ScanhexMode mode;
+    mode.segments = true;
+    return mode;
+}
+
+ScanhexMode segments_scan_only() {
+    ScanhexMode mode = segments();
+    mode.scan_only = true;
+    return mode;
+}
+
+ScanhexMode scan_only() {
+    ScanhexMode mode;
+    mode.scan_only = true;
+    return mode;
+}
+
+ScanhexMode info() {
+    ScanhexMode mode;
+    mode.info = true;
+    return mode;
+}
+
+// --segments and -q change nothing for --info.
+ScanhexMode info_segments() {
+    ScanhexMode mode = info();
+    mode.segments = true;
+    return mode;
+}
+
+ScanhexMode quiet(ScanhexMode mode) {
+    mode.quiet = true;
+    return mode;
+}
+
+ScanhexMode little_endian(ScanhexMode mode) {
+    mode.little_endian = true;
+    return mode;
+}
+
+ScanhexMode c_array(ScanhexMode mode) {
+    mode.c_array = "scan";
+    return mode;
+}
+
 struct Case {
     const char* name;
     Bytes file;
     ScanhexResult want;
+    // The options; none for the default mode.
+    ScanhexMode mode = {};
 };
 
 void PrintTo(const Case& c, std::ostream* os) {
@@ -82,6 +147,177 @@ const Case cases[] = {
     {"EndInsideTheHeader",
      {0xFF, 0xDA, 0x00, 0x0C, 1, 2, 3},
      {"", ".skip 12 bytes\nData read error(5)\n", 1}},
+
+    // -q drops the dots and nothing else.
+    {"QuietKeepsMessages",
+     cat({scan_start, {0x01, 0x23, 0x45, 0x67, 0x89}}),
+     {"01234567\n89000000\n", "skip 12 bytes\n", 0},
+     quiet({})},
+    {"QuietFailure", {0x12, 0xFF}, {"", "Data read error(2)\n", 1}, quiet({})},
+
+    // --little-endian reverses each word, the filled-up one too.
+    {"LittleEndianWords",
+     cat({scan_start, {0x01, 0x23, 0x45, 0x67, 0x89}}),
+     {"67452301\n00000089\n", "..skip 12 bytes\n", 0},
+     little_endian({})},
+
+    // -i writes a C array and the count of the bytes, without the zeros that
+    // fill up the last word; an empty one holds a single zero word.
+    {"CArray",
+     cat({scan_start, {0x01, 0x23, 0x45, 0x67, 0x89}}),
+     {"const uint32_t scan[] = {\n    0x01234567,\n    0x89000000,\n};\n"
+      "const uint32_t scan_len = 5;\n",
+      "..skip 12 bytes\n", 0},
+     c_array({})},
+    {"CArrayLittleEndian",
+     cat({scan_start, {0x01, 0x23, 0x45, 0x67, 0x89}}),
+     {"const uint32_t scan[] = {\n    0x67452301,\n    0x00000089,\n};\n"
+      "const uint32_t scan_len = 5;\n",
+      "..skip 12 bytes\n", 0},
+     little_endian(c_array({}))},
+    {"CArrayOfNothing",
+     scan_start,
+     {"const uint32_t scan[] = {\n    0x00000000,\n};\nconst uint32_t scan_len = 0;\n",
+      "..skip 12 bytes\n", 0},
+     c_array({})},
+    {"CArrayFailureWritesNoArray",
+     {0xFF, 0xDA, 0x00},
+     {"", ".Data read error(4)\n", 1},
+     c_array({})},
+
+    // --scan-only: 0xFF 0x00 and RST0-RST7 are data, any other marker ends it.
+    {"ScanOnlyStopsAtTheFirstOtherMarker",
+     {0xFF, 0xDA, 0x00, 0x02, 0xFF, 0x00, 0xFF, 0xD0, 0xFF, 0xDA, 0x00, 0x02, 0xFF, 0xD9, 0xEE},
+     {"FF00FFD0\n", ".skip 2 bytes\n", 0},
+     scan_only()},
+    {"ScanOnlyFillByteEndsTheData",
+     {0xFF, 0xDA, 0x00, 0x02, 0x12, 0xFF, 0xD7, 0xFF, 0xFF, 0xD9},
+     {"12FFD700\n", ".skip 2 bytes\n", 0},
+     scan_only()},
+    {"ScanOnlyLastFFIsData",
+     {0xFF, 0xDA, 0x00, 0x02, 0x12, 0x34, 0xFF},
+     {"1234FF00\n", ".skip 2 bytes\n", 0},
+     scan_only()},
+    {"ScanOnlyEmptyScan",
+     {0xFF, 0xDA, 0x00, 0x02, 0xFF, 0xD9},
+     {"const uint32_t scan[] = {\n    0x00000000,\n};\nconst uint32_t scan_len = 0;\n",
+      ".skip 2 bytes\n", 0},
+     c_array(scan_only())},
+
+    // --segments passes over the thumbnail's start of scan inside APP1.
+    {"ThumbnailByteSearch",
+     thumbnail_first,
+     {"AABBFFD9\nFFDA0004\n01021122\n334455FF\nD9000000\n", "......skip 2 bytes\n", 0}},
+    {"ThumbnailSegments",
+     thumbnail_first,
+     {"11223344\n55FFD900\n", "...skip 4 bytes\n", 0},
+     segments()},
+    {"ThumbnailSegmentsScanOnly",
+     thumbnail_first,
+     {"11223344\n55000000\n", "...skip 4 bytes\n", 0},
+     segments_scan_only()},
+    {"ThumbnailEveryOption",
+     thumbnail_first,
+     {"const uint32_t scan[] = {\n    0x44332211,\n    0x00000055,\n};\n"
+      "const uint32_t scan_len = 5;\n",
+      "skip 4 bytes\n", 0},
+     quiet(little_endian(c_array(segments_scan_only())))},
+    {"SegmentsFillAndStandaloneMarkers",
+     standalone_markers,
+     {"ABFFD900\n", ".....skip 2 bytes\n", 0},
+     segments()},
+    {"SegmentsScanHeaderAsInTheDefaultMode",
+     {0xFF, 0xD8, 0xFF, 0xDA, 0x00, 0x00, 0x22},
+     {"", "..skip 0 bytes\nData read error(5)\n", 1},
+     segments()},
+    {"SegmentsEmptyFile", {}, {"", ".Data read error(1)\n", 1}, segments()},
+    {"SegmentsEndAfterFF", {0xFF}, {"", ".Data read error(2)\n", 1}, segments()},
+    {"SegmentsEndAfterFillByte",
+     {0xFF, 0xD8, 0xFF, 0xFF},
+     {"", "..Data read error(2)\n", 1},
+     segments()},
+    {"SegmentsEndInsideALength",
+     {0xFF, 0xD8, 0xFF, 0xE0, 0x00},
+     {"", "..Data read error(1)\n", 1},
+     segments()},
+    {"SegmentsEndInsideASegment",
+     {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 0x01, 0x02},
+     {"", "..Data read error(1)\n", 1},
+     segments()},
+    {"SegmentsEndBetweenSegments",
+     {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x02},
+     {"", "...Data read error(1)\n", 1},
+     segments()},
+
+    // A malformed segment chain: one line with the place and the fault.
+    {"ChainWithoutStartOfImage",
+     {0xFF, 0xDA, 0x00, 0x02, 0xAB},
+     {"", ".Segment error at byte 0: no start of image\n", 1},
+     segments()},
+    {"ChainStartsWithData",
+     {0x12, 0xFF, 0xD8},
+     {"", ".Segment error at byte 0: no start of image\n", 1},
+     segments()},
+    {"ChainDataBetweenSegments",
+     {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x04, 0x00, 0x00, 0x12, 0xFF, 0xDA, 0x00, 0x02},
+     {"", "...Segment error at byte 8: no marker\n", 1},
+     segments()},
+    {"ChainStuffedByteBetweenSegments",
+     {0xFF, 0xD8, 0xFF, 0xFF, 0x00, 0xFF, 0xDA, 0x00, 0x02},
+     {"", "..Segment error at byte 3: no marker\n", 1},
+     segments()},
+    {"ChainLengthBelowTwo",
+     {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x01, 0xFF, 0xDA, 0x00, 0x02},
+     {"", "..Segment error at byte 2: segment length below 2\n", 1},
+     segments()},
+    {"ChainEndOfImageBeforeTheScan",
+     {0xFF, 0xD8, 0xFF, 0xD9, 0xFF, 0xDA, 0x00, 0x02},
+     {"", "..Segment error at byte 2: end of image before the scan\n", 1},
+     segments()},
+    {"ChainSecondStartOfImage",
+     {0xFF, 0xD8, 0xFF, 0xD8, 0xFF, 0xDA, 0x00, 0x02},
+     {"", "..Segment error at byte 2: second start of image\n", 1},
+     segments()},
+
+    // --info: offset, name and length field of every segment up to the end
+    // of image, nothing else; the scan data belongs to its SOS line.
+    {"InfoThumbnail", thumbnail_first, {"0 SOI 0\n2 APP1 12\n16 SOS 4\n27 EOI 0\n", "", 0}, info()},
+    {"InfoFillAndStandaloneMarkers",
+     standalone_markers,
+     {"0 SOI 0\n4 APP0 2\n8 RST0 0\n10 TEM 0\n12 SOS 2\n17 EOI 0\n", "", 0},
+     info()},
+    {"InfoTwoScans",
+     two_scans,
+     {"0 SOI 0\n2 SOS 2\n12 DHT 3\n17 SOS 2\n22 EOI 0\n", "", 0},
+     info()},
+    {"InfoTwoScansWithSegments",
+     two_scans,
+     {"0 SOI 0\n2 SOS 2\n12 DHT 3\n17 SOS 2\n22 EOI 0\n", "", 0},
+     quiet(info_segments())},
+    {"InfoMarkerNames",
+     {0xFF, 0xD8, 0xFF, 0xC0, 0x00, 0x02, 0xFF, 0xC2, 0x00, 0x02, 0xFF, 0xCC, 0x00, 0x02, 0xFF,
+      0xDB, 0x00, 0x02, 0xFF, 0xDD, 0x00, 0x04, 0x00, 0x01, 0xFF, 0xEF, 0x00, 0x02, 0xFF, 0xF3,
+      0x00, 0x02, 0xFF, 0xFE, 0x00, 0x03, 0x41, 0xFF, 0x02, 0x00, 0x02, 0xFF, 0xD9},
+     {"0 SOI 0\n2 SOF0 2\n6 SOF2 2\n10 DAC 2\n14 DQT 2\n18 DRI 4\n24 APP15 2\n28 JPG3 2\n"
+      "32 COM 3\n37 RES 2\n41 EOI 0\n",
+      "", 0},
+     info()},
+    {"InfoWithoutStartOfImage",
+     {0x12, 0x34},
+     {"", "Segment error at byte 0: no start of image\n", 1},
+     info()},
+    {"InfoBrokenChainKeepsTheLinesBefore",
+     {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x00},
+     {"0 SOI 0\n", "Segment error at byte 2: segment length below 2\n", 1},
+     info()},
+    {"InfoScanDataWithoutEnd",
+     {0xFF, 0xD8, 0xFF, 0xDA, 0x00, 0x02, 0x11, 0xFF, 0x00},
+     {"0 SOI 0\n2 SOS 2\n", "Data read error(1)\n", 1},
+     info()},
+    {"InfoScanDataEndsAfterFF",
+     {0xFF, 0xD8, 0xFF, 0xDA, 0x00, 0x02, 0x11, 0xFF},
+     {"0 SOI 0\n2 SOS 2\n", "Data read error(2)\n", 1},
+     info()},
 };
 
 class ScanhexFile : public testing::TestWithParam<Case> {};
@@ -90,7 +326,14 @@ TEST_P(ScanhexFile, ListsAndReportsExactly) {
     TempDir dir;
     std::string path = dir.path + "/input.jpg";
     write_file(path, GetParam().file);
-    expect_same_run(run_scanhex({path}), GetParam().want);
+    std::vector<std::string> args = mode_args(GetParam().mode);
+    args.push_back(path);
+    expect_same_run(run_scanhex(args), GetParam().want);
+}
+
+// The fuzz target trusts the model, so the model must agree with every row.
+TEST_P(ScanhexFile, ModelAgrees) {
+    expect_same_run(reference_scanhex(GetParam().file, GetParam().mode), GetParam().want);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ScanhexFile, testing::ValuesIn(cases),
@@ -99,9 +342,17 @@ INSTANTIATE_TEST_SUITE_P(Cases, ScanhexFile, testing::ValuesIn(cases),
 const ScanhexResult five_bytes_listed = cases[0].want;
 
 const char usage[] =
-    "usage: scanhex [file]\n"
+    "usage: scanhex [options] [file]\n"
     "Lists the scan data of a JPEG file as 32-bit hexadecimal words, one per line.\n"
-    "The file defaults to \"80x80.jpg\" in the working directory.\n";
+    "The file defaults to \"80x80.jpg\" in the working directory.\n"
+    "  --segments          find the scan by the segment lengths from the start of image\n"
+    "  --scan-only         end the listing at the first marker after the scan data\n"
+    "  --info              list the segments (offset, marker, length) instead\n"
+    "  -i, --c-array NAME  write a C array NAME and its byte count NAME_len\n"
+    "  --little-endian     reverse the four bytes of each word\n"
+    "  -q                  no progress dots\n"
+    "  -h, --help          show this help\n"
+    "Example: scanhex --segments --scan-only -q -i logo --little-endian logo.jpg >logo.h\n";
 
 TEST(ScanhexCommandLine, ReadsTheFixedNameWithoutArgument) {
     TempDir dir;
@@ -125,6 +376,45 @@ TEST(ScanhexCommandLine, HelpAndUsageErrors) {
     expect_same_run(run_scanhex({"-x"}), {"", usage, 1});
 }
 
+// Options stand anywhere; each at most once; --info lists no words, so the
+// options that shape words do not go with it; the array name must be a C
+// identifier.
+TEST(ScanhexCommandLine, OptionCombinations) {
+    TempDir dir;
+    write_file(dir.path + "/80x80.jpg", cases[0].file);
+    const ScanhexResult quiet_listing = {five_bytes_listed.out, "skip 12 bytes\n", 0};
+    expect_same_run(run_scanhex({"-q"}, dir.path), quiet_listing);
+    expect_same_run(run_scanhex({"80x80.jpg", "-q"}, dir.path), quiet_listing);
+    expect_same_run(run_scanhex({"--c-array", "_scan9", "-q"}, dir.path),
+                    {"const uint32_t _scan9[] = {\n    0x01234567,\n    0x89000000,\n};\n"
+                     "const uint32_t _scan9_len = 5;\n",
+                     "skip 12 bytes\n", 0});
+    expect_same_run(run_scanhex({"--info", "--segments", "-q"}, dir.path),
+                    {"0 SOI 0\n2 SOS 12\n", "Data read error(1)\n", 1});
+    const std::vector<std::vector<std::string>> refused = {
+        {"--help", "-q"},
+        {"-q", "-h"},
+        {"-q", "-q"},
+        {"--segments", "--segments"},
+        {"--info", "--scan-only"},
+        {"--info", "-i", "scan"},
+        {"--info", "--little-endian"},
+        {"-i"},
+        {"--c-array"},
+        {"-i", "a", "-i", "b"},
+        {"-i", "9lives"},
+        {"-i", "a-b"},
+        {"-i", ""},
+        {"-i", "int"},
+        {"-i", "_Bool"},
+        {"--c-array=scan"},
+        {"--segment"},
+        {"-qi", "scan"},
+    };
+    for (const std::vector<std::string>& args : refused)
+        expect_same_run(run_scanhex(args, dir.path), {"", usage, 1});
+}
+
 // A directory opens but cannot be read, which ends the search like the end of
 // the file.
 TEST(ScanhexCommandLine, DirectoryFailsAtTheFirstRead) {
@@ -146,6 +436,9 @@ TEST(ScanhexWriteFailure, FullDeviceIsAnError) {
     ASSERT_GE(full, 0);
     expect_same_run(run_into(full, {path}), {"", "..skip 12 bytes\nData write error\n", 1});
     expect_same_run(run_into(full, {"--help"}), {"", "Data write error\n", 1});
+    expect_same_run(run_into(full, {"-i", "scan", path}),
+                    {"", "..skip 12 bytes\nData write error\n", 1});
+    expect_same_run(run_into(full, {"--info", path}), {"", "Data write error\n", 1});
     close(full);
 }
 

@@ -1,0 +1,24 @@
+// The command line of scanhex as a record.
+#pragma once
+
+struct Options {
+    const char* path;
+    bool help;
+    // Find the scan by the segment lengths from the start of image instead of
+    // by a search for its marker bytes.
+    bool segments;
+    // End the listing at the first marker after the entropy-coded data.
+    bool scan_only;
+    // List the segments instead of the scan data.
+    bool info;
+    // Write the words as a C array of this name; null for the plain listing.
+    const char* c_array;
+    bool little_endian;
+    bool quiet;
+};
+
+// Fills options from the arguments; false for a command line that must be
+// answered with the usage: an unknown or repeated option, a second file, a
+// missing or unfit array name, help beside anything else, or --info beside an
+// option that shapes a listing.
+bool parse_options(int argc, char** argv, Options& options);
