@@ -45,6 +45,52 @@ TEST(ScanhexLongInput, StepsAcrossBlockBoundaries) {
     }
 }
 
+// Comment segments of exactly count bytes (at least 4): the chain that puts
+// the bytes behind it anywhere.
+Bytes comment_segments(size_t count) {
+    Bytes bytes;
+    while (count > 0) {
+        size_t length = count > 60000 ? 50000 : count;
+        bytes.insert(bytes.end(), {0xFF, 0xFE, static_cast<unsigned char>((length - 2) >> 8),
+                                   static_cast<unsigned char>((length - 2) & 0xFF)});
+        bytes.resize(bytes.size() + length - 4, 0x3C);
+        count -= length;
+    }
+    return bytes;
+}
+
+// The same for the segment walk and the end of the scan data: each byte of a
+// tail with fill bytes, a start of scan, stuffed and restart bytes, the 0xFF
+// of the end of image and its code falls on a 64 KiB multiple in turn, in
+// every mode.
+TEST(ScanhexLongInput, ModesStepAcrossBlockBoundaries) {
+    const Bytes tail = {0xFF, 0xFF, 0xDA, 0x00, 0x04, 0xA1, 0xA2, 0x01, 0xFF, 0x00, 0x02,
+                        0xFF, 0xD5, 0x03, 0x04, 0xFF, 0xFF, 0xD9, 0x05, 0x06, 0x07};
+    std::vector<ScanhexMode> modes(5);
+    modes[0].segments = modes[1].segments = modes[3].segments = true;
+    modes[1].scan_only = modes[2].scan_only = true;
+    modes[2].little_endian = true;
+    modes[3].c_array = "scan";
+    modes[4].info = true;
+    for (size_t boundary = 64 * 1024; boundary <= 192 * 1024; boundary += 64 * 1024) {
+        for (size_t before = 0; before <= tail.size(); ++before) {
+            SCOPED_TRACE(testing::Message() << "boundary " << boundary << ", tail at -" << before);
+            Bytes file = {0xFF, 0xD8};
+            Bytes chain = comment_segments(boundary - before - 2);
+            file.insert(file.end(), chain.begin(), chain.end());
+            file.insert(file.end(), tail.begin(), tail.end());
+            TempDir dir;
+            std::string path = dir.path + "/input.jpg";
+            write_file(path, file);
+            for (const ScanhexMode& mode : modes) {
+                std::vector<std::string> args = mode_args(mode);
+                args.push_back(path);
+                expect_same_run(run_scanhex(args), reference_scanhex(file, mode));
+            }
+        }
+    }
+}
+
 TEST(ScanhexLongInput, LongSearchWithoutMarker) {
     Bytes file = random_bytes(300000, 1, false);
     file.push_back(0xFF);
@@ -58,6 +104,29 @@ TEST(ScanhexLongInput, LongListing) {
     Bytes scan = random_bytes(3 * 1024 * 1024 + 3, 2, true);
     file.insert(file.end(), scan.begin(), scan.end());
     expect_same_run(run_on(file), reference_scanhex(file));
+}
+
+// Long listings in the other word forms, and a long scan whose data, with no
+// 0xFF but stuffed ones, ends far into the file.
+TEST(ScanhexLongInput, LongListingInEveryForm) {
+    Bytes file = {0xFF, 0xD8, 0xFF, 0xDA, 0x00, 0x08, 1, 2, 3, 4, 5, 6};
+    Bytes scan = random_bytes(1024 * 1024 + 1, 3, false);
+    for (size_t at = 1000; at < scan.size(); at += 777) scan[at] = 0xFF, scan[at + 1] = 0x00;
+    file.insert(file.end(), scan.begin(), scan.end());
+    file.insert(file.end(), {0xFF, 0xD9, 0xFF, 0xDA});
+    TempDir dir;
+    std::string path = dir.path + "/input.jpg";
+    write_file(path, file);
+    ScanhexMode c_array;
+    c_array.c_array = "scan";
+    c_array.little_endian = true;
+    ScanhexMode scan_only;
+    scan_only.scan_only = scan_only.segments = true;
+    for (const ScanhexMode& mode : {c_array, scan_only}) {
+        std::vector<std::string> args = mode_args(mode);
+        args.push_back(path);
+        expect_same_run(run_scanhex(args), reference_scanhex(file, mode));
+    }
 }
 
 // More than 2^31 listed bytes, so a 32-bit counter would lose the completion
