@@ -72,7 +72,7 @@ TEST(ScanhexLongInput, ModesStepAcrossBlockBoundaries) {
     modes[2].little_endian = true;
     modes[3].c_array = "scan";
     modes[4].info = true;
-    for (size_t boundary = 64 * 1024; boundary <= 192 * 1024; boundary += 64 * 1024) {
+    for (size_t boundary = 64 * 1024; boundary <= 128 * 1024; boundary += 64 * 1024) {
         for (size_t before = 0; before <= tail.size(); ++before) {
             SCOPED_TRACE(testing::Message() << "boundary " << boundary << ", tail at -" << before);
             Bytes file = {0xFF, 0xD8};

@@ -2,8 +2,10 @@
 // and checks standard output, standard error and exit status against the
 // reference model.
 //
-// An input whose first byte is 0xF0 or above is shifted behind filler so that
-// its rest begins just before a 64 KiB multiple: the program's block and
+// The first byte chooses the options, one bit each, so the fuzzer reaches
+// every mode and every combination that the command line takes; the rest is
+// the file. A file whose first byte is 0xF0 or above is shifted behind filler
+// so that its rest begins just before a 64 KiB multiple: the program's block and
 // batch boundaries then fall inside the interesting bytes. The long files
 // cost time, so only about one input in sixteen is shifted.
 #include "reference_model.h"
@@ -45,6 +47,20 @@ void shape(const uint8_t* data, size_t size, std::vector<unsigned char>& file) {
     file.insert(file.end(), data + 2, data + size);
 }
 
+// Bits of the option byte; --info goes without the options that shape words.
+ScanhexMode mode_of(uint8_t bits) {
+    ScanhexMode mode;
+    mode.segments = bits & 1;
+    mode.info = bits & 2;
+    mode.quiet = bits & 4;
+    if (!mode.info) {
+        mode.scan_only = bits & 8;
+        mode.little_endian = bits & 16;
+        if (bits & 32) mode.c_array = "scan";
+    }
+    return mode;
+}
+
 void expect_same(const char* what, const std::string& got, const std::string& want) {
     if (got == want) return;
     size_t at = 0;
@@ -62,18 +78,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static int err = memory_file("scanhex-err");
     static std::string path = "/proc/self/fd/" + std::to_string(input);
 
+    if (size == 0) return 0;
+    ScanhexMode mode = mode_of(data[0]);
     static std::vector<unsigned char> file;
-    shape(data, size, file);
+    shape(data + 1, size - 1, file);
     if (ftruncate(input, 0) != 0) abort();
     if (!file.empty() &&
         pwrite(input, file.data(), file.size(), 0) != static_cast<ssize_t>(file.size()))
         abort();
 
-    char program[] = "scanhex";
-    char* argv[] = {program, path.data(), nullptr};
-    int status = scanhex_main(2, argv, out, err);
+    std::vector<std::string> words = {"scanhex"};
+    for (const std::string& arg : mode_args(mode)) words.push_back(arg);
+    words.push_back(path);
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    int status = scanhex_main(static_cast<int>(words.size()), argv.data(), out, err);
 
-    ScanhexResult want = reference_scanhex(file);
+    ScanhexResult want = reference_scanhex(file, mode);
     static std::string got_out, got_err;
     take(out, got_out);
     take(err, got_err);
