@@ -61,18 +61,19 @@ Bytes comment_segments(size_t count) {
 
 // The same for the segment walk and the end of the scan data: each byte of a
 // tail with fill bytes, a start of scan, stuffed and restart bytes, the 0xFF
-// of the end of image and its code falls on a 64 KiB multiple in turn, in
-// every mode.
+// of the end of image and its code falls on the end of the first read block
+// in turn, in the other modes.
 TEST(ScanhexLongInput, ModesStepAcrossBlockBoundaries) {
     const Bytes tail = {0xFF, 0xFF, 0xDA, 0x00, 0x04, 0xA1, 0xA2, 0x01, 0xFF, 0x00, 0x02,
                         0xFF, 0xD5, 0x03, 0x04, 0xFF, 0xFF, 0xD9, 0x05, 0x06, 0x07};
-    std::vector<ScanhexMode> modes(5);
-    modes[0].segments = modes[1].segments = modes[3].segments = true;
-    modes[1].scan_only = modes[2].scan_only = true;
+    std::vector<ScanhexMode> modes(3);
+    modes[0].segments = modes[0].scan_only = true;
+    modes[1].info = true;
+    modes[2].scan_only = true;
+    modes[2].c_array = "scan";
     modes[2].little_endian = true;
-    modes[3].c_array = "scan";
-    modes[4].info = true;
-    for (size_t boundary = 64 * 1024; boundary <= 128 * 1024; boundary += 64 * 1024) {
+    // The read block is the boundary that matters here; the dots are few.
+    for (size_t boundary : {128 * 1024}) {
         for (size_t before = 0; before <= tail.size(); ++before) {
             SCOPED_TRACE(testing::Message() << "boundary " << boundary << ", tail at -" << before);
             Bytes file = {0xFF, 0xD8};
