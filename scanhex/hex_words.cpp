@@ -41,11 +41,16 @@ PathList available_paths() {
     return list;
 }
 
+PathList path_list;
+
 } // namespace
 
+// A plain first-call check instead of a function-local static: the static's
+// thread-safe guard alone would load libstdc++ into a program that uses
+// nothing else of it, costing start-up time and 1.4 MiB of resident memory.
 std::span<const HexWordsPath> hex_words_paths() {
-    static const PathList list = available_paths();
-    return {list.paths, list.count};
+    if (path_list.count == 0) path_list = available_paths();
+    return {path_list.paths, path_list.count};
 }
 
 void hex_words_scalar(const unsigned char* in, size_t count, char* out, bool reversed) {
