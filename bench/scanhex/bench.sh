@@ -3,10 +3,11 @@
 # bytes and with a read/write skeleton that moves as many bytes as scanhex
 # (reads the file, writes 9 bytes per 4) without converting them, into
 # /dev/null, a pipe and a file; then peak memory, and the write calls that the
-# progress dots of a long marker search cost.
+# progress dots of a long marker search cost; and the conversion alone, on
+# every vector path the CPU runs.
 #   bench/scanhex/bench.sh [scan-megabytes] [rounds]   (default 200 and 3)
 # Each round runs the three programs in one hyperfine call, and the ratios are
-# taken within a round; the median round is shown with the range of all.
+# taken within a round; each figure is the median of the rounds, with the range.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 megabytes=${1:-200}
@@ -20,6 +21,9 @@ cmake --build "$build" --target scanhex >/dev/null
 scanhex=$build/scanhex/scanhex
 skeleton=$build/scanhex-skeleton
 g++ -std=c++20 -O2 -o "$skeleton" "$root/bench/scanhex/skeleton.cpp"
+paths=$build/scanhex-hex-words-speed
+g++ -std=c++20 -O2 -I"$root/scanhex" -o "$paths" "$root/bench/scanhex/hex_words_speed.cpp" \
+    "$root/scanhex/hex_words.cpp" $([ "$(uname -m)" = x86_64 ] && echo "$root/scanhex/hex_words_x86.cpp")
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -80,6 +84,9 @@ measure null -N
 measure pipe -N --output=pipe
 measure file --prepare "rm -f '$work/out.txt'"
 rm -f "$work/out.txt"
+
+echo "== the conversion alone, each path this CPU runs (the last is the one used)"
+"$paths"
 
 echo "== peak memory (maximum resident set)"
 peak() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -1; }
