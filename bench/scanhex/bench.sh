@@ -5,16 +5,16 @@
 # /dev/null, a pipe and a file; then peak memory, and the write calls that the
 # progress dots of a long marker search cost; and the conversion alone, on
 # every vector path the CPU runs.
-#   bench/scanhex/bench.sh [scan-megabytes] [rounds]   (default 200 and 3)
-# Each round runs the three programs in one hyperfine call, and the ratios are
-# taken within a round; each figure is the median of the rounds, with the range.
+#   bench/scanhex/bench.sh [scan-megabytes] [skeleton-pairs] [xxd-pairs]
+# (default 200, 21 and 3)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 megabytes=${1:-200}
-rounds=${2:-3}
+skeleton_pairs=${2:-21}
+xxd_pairs=${3:-3}
 bytes=$((megabytes * 1000000 / 4 * 4))
 
-"$root/scripts/need-packages.sh" hyperfine time strace xxd jq g++
+"$root/scripts/need-packages.sh" hyperfine time strace xxd g++
 build=$root/build/scanhex-bench
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" --target scanhex >/dev/null
@@ -40,49 +40,71 @@ echo "== same listing as xxd; the skeleton reads the same file and writes as muc
 cmp <("$scanhex" "$work/scan.jpg" 2>/dev/null) <(xxd -p -c4 -u "$work/scan.bin")
 echo "identical listings of $((bytes / 4 * 9)) bytes; skeleton: $("$skeleton" "$work/scan.jpg" | wc -c) bytes"
 
-# One hyperfine call of the three programs into one sink; $1 names the sink,
-# the rest are hyperfine options. Prints the means in seconds.
-round() {
+# Wall time in microseconds of one run of a program into a sink: null,
+# pipe (read by cat) or file (made anew before the clock starts).
+run_once() {
     local sink=$1
     shift
-    local json=$work/$sink.json
-    local redirect=""
-    [ "$sink" = file ] && redirect=" >'$work/out.txt'"
-    hyperfine --style none --warmup 1 --runs 5 --export-json "$json" "$@" \
-        -n scanhex "'$scanhex' '$work/scan.jpg'$redirect" \
-        -n skeleton "'$skeleton' '$work/scan.jpg'$redirect" \
-        -n xxd "xxd -p -c4 -u '$work/scan.bin'$redirect" >/dev/null 2>&1
-    jq -r '(.results | map({(.command): .mean}) | add) | "\(.scanhex) \(.skeleton) \(.xxd)"' "$json"
+    local start
+    case $sink in
+    null)
+        start=$EPOCHREALTIME
+        "$@" >/dev/null 2>&1
+        ;;
+    pipe)
+        start=$EPOCHREALTIME
+        "$@" 2>/dev/null | cat >/dev/null
+        ;;
+    file)
+        rm -f "$work/out.txt"
+        start=$EPOCHREALTIME
+        "$@" >"$work/out.txt" 2>/dev/null
+        ;;
+    esac
+    local end=$EPOCHREALTIME
+    echo $((${end/./} - ${start/./}))
 }
 
-measure() {
-    local sink=$1
-    shift
-    local lines=()
-    for ((i = 0; i < rounds; i++)); do lines+=("$(round "$sink" "$@")"); done
-    printf '%s\n' "${lines[@]}" | awk -v bytes="$bytes" -v sink="$([ "$sink" = null ] && echo /dev/null || echo "$sink")" '
-        { scanhex[NR] = $1; skeleton[NR] = $2; xxd[NR] = $3
-          over[NR] = $3 / $1; under[NR] = $1 / $2 }
-        function median(a, n,    i, j, t, s) {
-            for (i = 1; i <= n; i++) s[i] = a[i]
-            for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (s[j] < s[i]) { t = s[i]; s[i] = s[j]; s[j] = t }
-            return n % 2 ? s[(n + 1) / 2] : (s[n / 2] + s[n / 2 + 1]) / 2
+# Paired runs: each pair runs two programs back to back, in turns first, and
+# gives one ratio of their times; the median ratio over the pairs stands,
+# with the range of the middle half, so that a burst of other work on the
+# machine falls on both programs of a pair.
+pairs() {
+    local sink=$1 count=$2 name_a=$3 name_b=$4
+    local -n command_a=$5 command_b=$6
+    run_once "$sink" "${command_a[@]}" >/dev/null
+    run_once "$sink" "${command_b[@]}" >/dev/null
+    for ((i = 0; i < count; i++)); do
+        if ((i % 2 == 0)); then
+            a=$(run_once "$sink" "${command_a[@]}")
+            b=$(run_once "$sink" "${command_b[@]}")
+        else
+            b=$(run_once "$sink" "${command_b[@]}")
+            a=$(run_once "$sink" "${command_a[@]}")
+        fi
+        echo "$a $b"
+    done | sort -n -k1 | awk -v sink="$sink" -v a="$name_a" -v b="$name_b" -v bytes="$bytes" '
+        { ta[NR] = $1; tb[NR] = $2; r[NR] = $1 / $2 }
+        function sorted_middle(x, n, q,    i, j, t) {
+            for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (x[j] < x[i]) { t = x[i]; x[i] = x[j]; x[j] = t }
+            return x[int((n - 1) * q) + 1]
         }
-        function low(a, n,    i, m) { m = a[1]; for (i = 2; i <= n; i++) if (a[i] < m) m = a[i]; return m }
-        function high(a, n,    i, m) { m = a[1]; for (i = 2; i <= n; i++) if (a[i] > m) m = a[i]; return m }
         END {
             n = NR
-            printf "%-9s scanhex %5.0f MB/s  skeleton %5.0f MB/s  xxd %4.0f MB/s\n", sink,
-                bytes / median(scanhex, n) / 1e6, bytes / median(skeleton, n) / 1e6, bytes / median(xxd, n) / 1e6
-            printf "%-9s xxd / scanhex %.1f (%.1f-%.1f)   scanhex / skeleton %.2f (%.2f-%.2f)\n", "",
-                median(over, n), low(over, n), high(over, n), median(under, n), low(under, n), high(under, n)
+            printf "%-9s %-8s %5.0f MB/s  %-8s %5.0f MB/s  %s / %s: %.2f (%.2f-%.2f), %d pairs\n", sink,
+                a, bytes / sorted_middle(ta, n, 0.5), b, bytes / sorted_middle(tb, n, 0.5), a, b,
+                sorted_middle(r, n, 0.5), sorted_middle(r, n, 0.25), sorted_middle(r, n, 0.75), n
         }'
 }
 
-echo "== speed on a $((bytes / 1000000)) MB scan: median of $rounds rounds of 5 runs each (range)"
-measure null -N
-measure pipe -N --output=pipe
-measure file --prepare "rm -f '$work/out.txt'"
+scanhex_command=("$scanhex" "$work/scan.jpg")
+skeleton_command=("$skeleton" "$work/scan.jpg")
+xxd_command=(xxd -p -c4 -u "$work/scan.bin")
+echo "== speed on a $((bytes / 1000000)) MB scan: median ratio of paired runs (middle half)"
+for sink in null pipe file; do
+    pairs "$sink" "$xxd_pairs" xxd scanhex xxd_command scanhex_command
+    pairs "$sink" "$skeleton_pairs" scanhex skeleton scanhex_command skeleton_command
+done
 rm -f "$work/out.txt"
 
 echo "== the conversion alone, each path this CPU runs (the last is the one used)"
