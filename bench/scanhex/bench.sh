@@ -6,12 +6,12 @@
 # progress dots of a long marker search cost; and the conversion alone, on
 # every vector path the CPU runs.
 #   bench/scanhex/bench.sh [scan-megabytes] [skeleton-pairs] [xxd-pairs]
-# (default 200, 21 and 3)
+# (default 200, 21 and 5)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 megabytes=${1:-200}
 skeleton_pairs=${2:-21}
-xxd_pairs=${3:-3}
+xxd_pairs=${3:-5}
 bytes=$((megabytes * 1000000 / 4 * 4))
 
 "$root/scripts/need-packages.sh" hyperfine time strace xxd g++
@@ -101,11 +101,13 @@ scanhex_command=("$scanhex" "$work/scan.jpg")
 skeleton_command=("$skeleton" "$work/scan.jpg")
 xxd_command=(xxd -p -c4 -u "$work/scan.bin")
 echo "== speed on a $((bytes / 1000000)) MB scan: median ratio of paired runs (middle half)"
+echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
 for sink in null pipe file; do
     pairs "$sink" "$xxd_pairs" xxd scanhex xxd_command scanhex_command
     pairs "$sink" "$skeleton_pairs" scanhex skeleton scanhex_command skeleton_command
 done
 rm -f "$work/out.txt"
+echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
 
 echo "== the conversion alone, each path this CPU runs (the last is the one used)"
 "$paths"
