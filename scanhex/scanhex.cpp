@@ -34,7 +34,8 @@ constexpr const char* usage_text =
     "  --little-endian     reverse the four bytes of each word\n"
     "  -q                  no progress dots\n"
     "  -h, --help          show this help\n"
-    "Example: scanhex --segments --scan-only -q -i logo --little-endian logo.jpg >logo.h\n";
+    "Examples: scanhex --segments --scan-only -q -i logo --little-endian logo.jpg >logo.h\n"
+    "          scanhex --info photo.jpg\n";
 
 constexpr size_t block_size = 128 * 1024;
 constexpr size_t dot_batch_size = 64 * 1024;

@@ -352,7 +352,8 @@ const char usage[] =
     "  --little-endian     reverse the four bytes of each word\n"
     "  -q                  no progress dots\n"
     "  -h, --help          show this help\n"
-    "Example: scanhex --segments --scan-only -q -i logo --little-endian logo.jpg >logo.h\n";
+    "Examples: scanhex --segments --scan-only -q -i logo --little-endian logo.jpg >logo.h\n"
+    "          scanhex --info photo.jpg\n";
 
 TEST(ScanhexCommandLine, ReadsTheFixedNameWithoutArgument) {
     TempDir dir;
