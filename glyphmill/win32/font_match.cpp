@@ -1,10 +1,22 @@
-// Finding the font file for a logical font with fontconfig.
+// Finding the font file for a logical font the way Windows' font mapper does: by a face's
+// family name (name ID 1) or full name (name ID 4), among the faces that carry the character set
+// asked for, the style nearest the weight and slant asked for, and Windows' substitutions and
+// fallback faces. fontconfig lists the installed fonts; Windows' own come from fonts-wine.
 #include "objects.h"
 
 #include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_SFNT_NAMES_H
+#include FT_TRUETYPE_IDS_H
+#include FT_TRUETYPE_TABLES_H
+#include FT_WINFONTS_H
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstring>
+#include <string>
 #include <vector>
 
 static FcConfig* font_config() {
@@ -12,7 +24,38 @@ static FcConfig* font_config() {
     return config;
 }
 
-// Family names compare as fontconfig compares them: without regard to case or blanks.
+static FT_Library name_library() {
+    static FT_Library instance = [] {
+        FT_Library created = nullptr;
+        if (FT_Init_FreeType(&created) != 0) return static_cast<FT_Library>(nullptr);
+        return created;
+    }();
+    return instance;
+}
+
+// A face as the font mapper sees it.
+struct MappedFace {
+    std::string path;
+    int index;
+    std::string family;    // name ID 1
+    std::string full_name; // name ID 4
+    bool bold;
+    bool italic;
+    bool bitmap;            // a Windows .fon strike
+    int cell_height;        // of a bitmap strike
+    int em_height;          // of a bitmap strike: its cell less the internal leading
+    BYTE fnt_charset;       // of a bitmap strike
+    uint32_t code_pages[2]; // OS/2 ulCodePageRange1 and 2
+    FT_Fixed revision;      // head.fontRevision
+};
+
+// Names compare as Windows compares them: without regard to case.
+static bool same_name(const std::string& a, const char* b) {
+    return strcasecmp(a.c_str(), b) == 0;
+}
+
+// Family names compare as fontconfig compares them: without regard to case or blanks. The font
+// mapper only picks with it the candidates whose names are then read from the font itself.
 bool same_family(const char* a, const char* b) {
     for (;;) {
         while (*a == ' ') ++a;
@@ -24,71 +67,368 @@ bool same_family(const char* a, const char* b) {
     }
 }
 
-static bool has_family(FcPattern* font, const char* face) {
-    FcChar8* family;
-    for (int i = 0; FcPatternGetString(font, FC_FAMILY, i, &family) == FcResultMatch; ++i)
-        if (same_family(reinterpret_cast<const char*>(family), face)) return true;
+static void append_utf8(std::string& text, uint32_t c) {
+    if (c < 0x80) {
+        text += char(c);
+    } else if (c < 0x800) {
+        text += char(0xC0 | (c >> 6));
+        text += char(0x80 | (c & 0x3F));
+    } else {
+        text += char(0xE0 | (c >> 12));
+        text += char(0x80 | ((c >> 6) & 0x3F));
+        text += char(0x80 | (c & 0x3F));
+    }
+}
+
+// The face's name with this ID from its Windows (UTF-16) names, US English first; Mac Roman
+// names only where it has no Windows one.
+static std::string sfnt_name(FT_Face face, FT_UShort id) {
+    std::string found;
+    int rank = 0; // 3: Windows US English, 2: other Windows, 1: Mac
+    FT_UInt count = FT_Get_Sfnt_Name_Count(face);
+    for (FT_UInt i = 0; i < count; ++i) {
+        FT_SfntName name;
+        if (FT_Get_Sfnt_Name(face, i, &name) != 0 || name.name_id != id) continue;
+        int this_rank = name.platform_id == TT_PLATFORM_MICROSOFT
+                            ? (name.language_id == TT_MS_LANGID_ENGLISH_UNITED_STATES ? 3 : 2)
+                        : name.platform_id == TT_PLATFORM_MACINTOSH ? 1
+                                                                    : 0;
+        if (this_rank <= rank) continue;
+        std::string text;
+        if (this_rank == 1) {
+            text.assign(reinterpret_cast<const char*>(name.string), name.string_len);
+        } else {
+            for (FT_UInt j = 0; j + 1 < name.string_len; j += 2)
+                append_utf8(text, uint32_t(name.string[j] << 8 | name.string[j + 1]));
+        }
+        found = text;
+        rank = this_rank;
+    }
+    return found;
+}
+
+static bool read_face(const std::string& path, int index, MappedFace& mapped) {
+    FT_Face face;
+    if (!name_library() || FT_New_Face(name_library(), path.c_str(), index, &face) != 0)
+        return false;
+    mapped = MappedFace{path, index, "", "", false, false, false, 0, 0, 0, {0, 0}, 0};
+    mapped.family = sfnt_name(face, TT_NAME_ID_FONT_FAMILY);
+    mapped.full_name = sfnt_name(face, TT_NAME_ID_FULL_NAME);
+    if (mapped.family.empty() && face->family_name) mapped.family = face->family_name;
+    mapped.bold = face->style_flags & FT_STYLE_FLAG_BOLD;
+    mapped.italic = face->style_flags & FT_STYLE_FLAG_ITALIC;
+    FT_WinFNT_HeaderRec header;
+    if (FT_Get_WinFNT_Header(face, &header) == 0) {
+        mapped.bitmap = true;
+        mapped.cell_height = header.pixel_height;
+        mapped.em_height = header.pixel_height - header.internal_leading;
+        mapped.fnt_charset = header.charset;
+        mapped.bold = header.weight > FW_MEDIUM;
+        mapped.italic = header.italic;
+    }
+    const TT_OS2* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+    if (os2 && os2->version != 0xFFFF && os2->version >= 1) {
+        mapped.code_pages[0] = uint32_t(os2->ulCodePageRange1);
+        mapped.code_pages[1] = uint32_t(os2->ulCodePageRange2);
+    }
+    if (!mapped.bitmap && !mapped.code_pages[0] && !mapped.code_pages[1]) {
+        // Without code page bits a symbol character map makes a symbol font, anything else
+        // counts as Latin 1.
+        bool symbol = false;
+        for (int i = 0; i < face->num_charmaps; ++i)
+            symbol |= face->charmaps[i]->encoding == FT_ENCODING_MS_SYMBOL;
+        mapped.code_pages[0] = symbol ? 0x80000000u : 1u;
+    }
+    if (const TT_Header* head = static_cast<TT_Header*>(FT_Get_Sfnt_Table(face, FT_SFNT_HEAD)))
+        mapped.revision = head->Font_Revision;
+    FT_Done_Face(face);
+    return true;
+}
+
+// The OS/2 code page bit that stands for each character set.
+static int code_page_bit(BYTE charset) {
+    switch (charset) {
+    case ANSI_CHARSET:
+        return 0;
+    case EASTEUROPE_CHARSET:
+        return 1;
+    case RUSSIAN_CHARSET:
+        return 2;
+    case GREEK_CHARSET:
+        return 3;
+    case TURKISH_CHARSET:
+        return 4;
+    case HEBREW_CHARSET:
+        return 5;
+    case ARABIC_CHARSET:
+        return 6;
+    case BALTIC_CHARSET:
+        return 7;
+    case VIETNAMESE_CHARSET:
+        return 8;
+    case THAI_CHARSET:
+        return 16;
+    case SHIFTJIS_CHARSET:
+        return 17;
+    case GB2312_CHARSET:
+        return 18;
+    case HANGUL_CHARSET:
+        return 19;
+    case CHINESEBIG5_CHARSET:
+        return 20;
+    case JOHAB_CHARSET:
+        return 21;
+    case MAC_CHARSET:
+        return 29;
+    case SYMBOL_CHARSET:
+        return 31;
+    case OEM_CHARSET:
+        return 63; // code page 437
+    default:
+        return -1;
+    }
+}
+
+static bool has_code_page(const MappedFace& face, int bit) {
+    return bit >= 0 && (face.code_pages[bit / 32] >> (bit % 32) & 1);
+}
+
+// DEFAULT_CHARSET takes any face. The OEM character set is also drawn from faces with Latin 1,
+// as Windows draws it when no font of code page 437 is there.
+static bool has_charset(const MappedFace& face, BYTE charset) {
+    if (charset == DEFAULT_CHARSET) return true;
+    if (face.bitmap)
+        return face.fnt_charset == charset ||
+               (charset == OEM_CHARSET && face.fnt_charset == ANSI_CHARSET);
+    if (charset == OEM_CHARSET) return has_code_page(face, 63) || has_code_page(face, 0);
+    return has_code_page(face, code_page_bit(charset));
+}
+
+// The installed fonts that Windows would see: scalable TrueType and OpenType faces. Type 1
+// fonts and bitmap fonts are not among them.
+static bool windows_can_open(FcPattern* font) {
+    FcBool scalable = FcFalse;
+    FcPatternGetBool(font, FC_SCALABLE, 0, &scalable);
+    FcChar8* format = nullptr;
+    if (FcPatternGetString(font, FC_FONTFORMAT, 0, &format) == FcResultMatch &&
+        strcmp(reinterpret_cast<const char*>(format), "TrueType") != 0 &&
+        strcmp(reinterpret_cast<const char*>(format), "CFF") != 0)
+        return false;
+    return scalable;
+}
+
+static bool names_loosely(FcPattern* font, const char* object, const char* face) {
+    FcChar8* name;
+    for (int i = 0; FcPatternGetString(font, object, i, &name) == FcResultMatch; ++i)
+        if (same_family(reinterpret_cast<const char*>(name), face)) return true;
     return false;
 }
 
-// The best match for the pattern among all installed fonts, including those that the system's
-// configuration hides from ordinary matching, as it commonly hides bitmap fonts. The
+static std::string pattern_file(FcPattern* font, int* index) {
+    FcChar8* file;
+    if (FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch) return "";
+    if (FcPatternGetInteger(font, FC_INDEX, 0, index) != FcResultMatch) *index = 0;
+    return reinterpret_cast<const char*>(file);
+}
+
+// Every face Windows would see that may carry the name as its family or full name, read from
+// the font files themselves.
+static std::vector<MappedFace> faces_named(const char* face) {
+    std::vector<MappedFace> faces;
+    MappedFace mapped;
+    for (int i = 0; i < windows_font_file_count; ++i) {
+        if (!same_family(windows_font_files[i].family, face)) continue;
+        std::string path = std::string(windows_font_folder) + "/" + windows_font_files[i].file;
+        for (int index = 0; read_face(path, index, mapped); ++index) {
+            faces.push_back(mapped);
+            if (!mapped.bitmap) break;
+        }
+    }
+    FcConfig* config = font_config();
+    FcFontSet* set = config ? FcConfigGetFonts(config, FcSetSystem) : nullptr;
+    for (int i = 0; set && i < set->nfont; ++i) {
+        FcPattern* font = set->fonts[i];
+        if (!windows_can_open(font) ||
+            !(names_loosely(font, FC_FAMILY, face) || names_loosely(font, FC_FULLNAME, face) ||
+              names_loosely(font, FC_POSTSCRIPT_NAME, face)))
+            continue;
+        int index = 0;
+        std::string path = pattern_file(font, &index);
+        if (!path.empty() && read_face(path, index, mapped)) faces.push_back(mapped);
+    }
+    // Windows takes fonts in the order of their files, and of two copies of the same face
+    // keeps the later revision.
+    std::stable_sort(faces.begin(), faces.end(), [](const MappedFace& a, const MappedFace& b) {
+        return a.path != b.path ? a.path < b.path : a.index < b.index;
+    });
+    std::vector<MappedFace> kept;
+    for (const MappedFace& candidate : faces) {
+        auto twin = std::find_if(kept.begin(), kept.end(), [&](const MappedFace& k) {
+            return !k.bitmap && !candidate.bitmap &&
+                   same_name(k.family, candidate.family.c_str()) &&
+                   same_name(k.full_name, candidate.full_name.c_str());
+        });
+        if (twin == kept.end())
+            kept.push_back(candidate);
+        else if (candidate.revision > twin->revision)
+            *twin = candidate;
+    }
+    return kept;
+}
+
+// Of a bitmap family's strikes, the largest that is not taller than asked for, or else the
+// smallest: a negative height asks for the em, a positive one for the cell.
+static const MappedFace* nearest_strike(const std::vector<const MappedFace*>& strikes,
+                                        LONG height) {
+    const MappedFace* best = nullptr;
+    const MappedFace* smallest = nullptr;
+    for (const MappedFace* strike : strikes) {
+        int size = height < 0 ? strike->em_height : strike->cell_height;
+        LONG wanted = height < 0 ? -height : height;
+        if (!smallest || size < (height < 0 ? smallest->em_height : smallest->cell_height))
+            smallest = strike;
+        int best_size = best ? (height < 0 ? best->em_height : best->cell_height) : 0;
+        if (height != 0 && size <= wanted && (!best || size > best_size)) best = strike;
+    }
+    return best ? best : smallest;
+}
+
+// The face a family gives for the weight and slant asked for: the first in file order of the
+// same boldness and slant, then of the same slant, then of the same boldness, then the first.
+static const MappedFace* styled_face(const std::vector<const MappedFace*>& family,
+                                     const LOGFONTA& description) {
+    bool bold = description.lfWeight > FW_MEDIUM;
+    bool italic = description.lfItalic != 0;
+    const MappedFace* choice = nullptr;
+    for (int pass = 0; pass < 4 && !choice; ++pass)
+        for (const MappedFace* face : family) {
+            bool fits = pass == 0   ? face->bold == bold && face->italic == italic
+                        : pass == 1 ? face->italic == italic
+                        : pass == 2 ? face->bold == bold
+                                    : true;
+            if (fits) {
+                choice = face;
+                break;
+            }
+        }
+    if (!choice || !choice->bitmap) return choice;
+    std::vector<const MappedFace*> strikes;
+    for (const MappedFace* face : family)
+        if (face->path == choice->path && face->bold == choice->bold &&
+            face->italic == choice->italic)
+            strikes.push_back(face);
+    return nearest_strike(strikes, description.lfHeight);
+}
+
+// A face of that family, or with that full name, that carries the character set.
+static bool find_named(const char* face, const LOGFONTA& description, MappedFace& found) {
+    if (!*face) return false;
+    std::vector<MappedFace> faces = faces_named(face);
+    std::vector<const MappedFace*> family;
+    const MappedFace* full = nullptr;
+    for (const MappedFace& candidate : faces) {
+        if (!has_charset(candidate, description.lfCharSet)) continue;
+        if (same_name(candidate.family, face))
+            family.push_back(&candidate);
+        else if (!full && same_name(candidate.full_name, face))
+            full = &candidate;
+    }
+    const MappedFace* choice = family.empty() ? full : styled_face(family, description);
+    if (!choice) return false;
+    found = *choice;
+    return true;
+}
+
+// The first face of the alphabetically first family that carries the character set (or any,
+// when none does), where even Windows' fallback faces are missing.
+static bool find_any(const LOGFONTA& description, MappedFace& found) {
+    FcConfig* config = font_config();
+    FcFontSet* set = config ? FcConfigGetFonts(config, FcSetSystem) : nullptr;
+    std::vector<std::pair<std::string, FcPattern*>> fonts;
+    for (int i = 0; set && i < set->nfont; ++i) {
+        FcChar8* family;
+        if (windows_can_open(set->fonts[i]) &&
+            FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &family) == FcResultMatch)
+            fonts.emplace_back(reinterpret_cast<const char*>(family), set->fonts[i]);
+    }
+    for (int i = 0; i < windows_font_file_count; ++i)
+        fonts.emplace_back(windows_font_files[i].family, nullptr);
+    std::stable_sort(fonts.begin(), fonts.end(), [](const auto& a, const auto& b) {
+        return strcasecmp(a.first.c_str(), b.first.c_str()) < 0;
+    });
+    for (int pass = 0; pass < 2; ++pass) {
+        LOGFONTA any = description;
+        if (pass == 1) any.lfCharSet = DEFAULT_CHARSET;
+        for (const auto& [family, font] : fonts) {
+            MappedFace mapped;
+            if (font) {
+                int index = 0;
+                std::string path = pattern_file(font, &index);
+                if (path.empty() || !read_face(path, index, mapped)) continue;
+                if (!has_charset(mapped, any.lfCharSet)) continue;
+            }
+            if (find_named(font ? mapped.family.c_str() : family.c_str(), any, found)) return true;
+        }
+    }
+    return false;
+}
+
+// Among the bitmap fonts (BDF, PCF) of the family, which Windows cannot draw and the system's
+// configuration commonly hides from ordinary matching, the one nearest the size asked for; the
 // directory caches still list them.
-static FcPattern* match_among_hidden(FcConfig* config, FcPattern* pattern) {
+static bool find_hidden_bitmap(FcConfig* config, const char* face, LONG height, std::string& path,
+                               int* index) {
     FcStrList* dirs = FcConfigGetFontDirs(config);
-    if (!dirs) return nullptr;
-    std::vector<FcFontSet*> sets;
+    if (!dirs) return false;
+    double wanted = height < 0 ? -height : height;
+    double best_distance = -1;
     for (FcChar8* dir; (dir = FcStrListNext(dirs));) {
         FcCache* cache = FcDirCacheRead(dir, FcFalse, config);
         if (!cache) continue;
-        if (FcFontSet* set = FcCacheCopySet(cache)) sets.push_back(set);
+        FcFontSet* set = FcCacheCopySet(cache);
+        for (int i = 0; set && i < set->nfont; ++i) {
+            FcPattern* font = set->fonts[i];
+            FcChar8* format = nullptr;
+            FcPatternGetString(font, FC_FONTFORMAT, 0, &format);
+            if (!format ||
+                (strcmp(reinterpret_cast<const char*>(format), "PCF") != 0 &&
+                 strcmp(reinterpret_cast<const char*>(format), "BDF") != 0) ||
+                !names_loosely(font, FC_FAMILY, face))
+                continue;
+            double pixels = 0;
+            FcPatternGetDouble(font, FC_PIXEL_SIZE, 0, &pixels);
+            double distance = pixels > wanted ? pixels - wanted : wanted - pixels;
+            if (best_distance >= 0 && distance >= best_distance) continue;
+            int font_index = 0;
+            std::string file = pattern_file(font, &font_index);
+            if (file.empty()) continue;
+            path = file;
+            *index = font_index;
+            best_distance = distance;
+        }
+        if (set) FcFontSetDestroy(set);
         FcDirCacheUnload(cache);
     }
     FcStrListDone(dirs);
-    FcResult result;
-    FcPattern* font = sets.empty()
-                          ? nullptr
-                          : FcFontSetMatch(config, sets.data(), int(sets.size()), pattern, &result);
-    for (FcFontSet* set : sets) FcFontSetDestroy(set);
-    return font;
+    return best_distance >= 0;
 }
 
-// The face, weight and slant decide the match. The character set does not enter the pattern:
-// fontconfig ranks coverage above the family name, so a tiny font asked for by name would lose
-// to any large one; codes outside the face's coverage draw its default glyph instead.
 bool find_font_file(const LOGFONTA& description, char* path, size_t size, int* index) {
     if (find_private_font(description, path, size, index)) return true;
-    FcConfig* config = font_config();
-    if (!config) return false;
-    FcPattern* pattern = FcPatternCreate();
-    const char* face = description.lfFaceName;
-    if (*face) FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(face));
-    int weight = description.lfWeight ? int(description.lfWeight) : FW_NORMAL;
-    FcPatternAddDouble(pattern, FC_WEIGHT, FcWeightFromOpenTypeDouble(weight));
-    FcPatternAddInteger(pattern, FC_SLANT, description.lfItalic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    FcConfigSubstitute(config, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-
-    FcResult result;
-    FcPattern* font = FcFontMatch(config, pattern, &result);
-    if (*face && (!font || !has_family(font, face))) {
-        FcPattern* hidden = match_among_hidden(config, pattern);
-        if (hidden && has_family(hidden, face)) {
-            if (font) FcPatternDestroy(font);
-            font = hidden;
-        } else if (hidden) {
-            FcPatternDestroy(hidden);
+    const char* face = substitute_face(description.lfFaceName, description.lfCharSet);
+    MappedFace found;
+    std::string file;
+    if (find_named(face, description, found) ||
+        (*face && font_config() &&
+         find_hidden_bitmap(font_config(), face, description.lfHeight, file, index)) ||
+        find_named(fallback_face(description.lfPitchAndFamily), description, found) ||
+        find_any(description, found)) {
+        if (file.empty()) {
+            file = found.path;
+            *index = found.index;
         }
+        snprintf(path, size, "%s", file.c_str());
+        return true;
     }
-    FcPatternDestroy(pattern);
-    if (!font) return false;
-
-    FcChar8* file;
-    bool found = FcPatternGetString(font, FC_FILE, 0, &file) == FcResultMatch;
-    if (found) {
-        snprintf(path, size, "%s", reinterpret_cast<const char*>(file));
-        if (FcPatternGetInteger(font, FC_INDEX, 0, index) != FcResultMatch) *index = 0;
-    }
-    FcPatternDestroy(font);
-    return found;
+    return false;
 }

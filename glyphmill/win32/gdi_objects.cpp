@@ -28,20 +28,20 @@ static LOGFONTA stock_description(LONG height, LONG width, LONG weight, BYTE cha
     return description;
 }
 
-// The stock fonts keep the descriptions that Windows gives them; the faces named there are
-// Windows' own, so fontconfig stands in its closest match when they are drawn.
+// The stock fonts keep the descriptions that the Windows program is given under Wine, where
+// OEM_FIXED_FONT names no face: its Terminal face (vgaoem.fon) is not among Wine's fonts.
 HGDIOBJ WINAPI GetStockObject(int object) {
-    constexpr BYTE fixed_pitch = 1;
-    constexpr BYTE variable_pitch = 2;
+    constexpr BYTE modern_fixed = FF_MODERN | FIXED_PITCH;
+    constexpr BYTE swiss_variable = FF_SWISS | VARIABLE_PITCH;
     static GdiObject light_grey_brush = {GdiKind::brush, 0xC0C0C0, {}, nullptr, false, nullptr};
-    static GdiObject* default_gui_font =
-        new_font(stock_description(-11, 0, FW_NORMAL, ANSI_CHARSET, 0, "MS Shell Dlg"));
+    static GdiObject* default_gui_font = new_font(
+        stock_description(-11, 0, FW_NORMAL, ANSI_CHARSET, swiss_variable, "MS Shell Dlg"));
     static GdiObject* system_font =
-        new_font(stock_description(16, 7, FW_BOLD, ANSI_CHARSET, variable_pitch, "System"));
+        new_font(stock_description(16, 7, FW_BOLD, ANSI_CHARSET, swiss_variable, "System"));
     static GdiObject* oem_fixed_font =
-        new_font(stock_description(12, 0, FW_NORMAL, OEM_CHARSET, fixed_pitch, "Terminal"));
+        new_font(stock_description(12, 0, FW_NORMAL, OEM_CHARSET, modern_fixed, ""));
     static GdiObject* ansi_var_font = new_font(
-        stock_description(12, 0, FW_NORMAL, ANSI_CHARSET, variable_pitch, "MS Sans Serif"));
+        stock_description(12, 0, FW_NORMAL, ANSI_CHARSET, swiss_variable, "MS Sans Serif"));
     switch (object) {
     case LTGRAY_BRUSH:
         return &light_grey_brush;

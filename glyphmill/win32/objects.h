@@ -68,14 +68,29 @@ const TEXTMETRICA& face_metrics(const FontFace* face);
 int face_advance(FontFace* face, int code);
 bool face_glyph_image(FontFace* face, int code, GlyphImage* image);
 
-// The path and face index of the font that best answers the description: a face of a private
-// font file of the family asked for, or else the best installed font.
+// The path and face index of the font that Windows' font mapper would choose for the
+// description: a face of a private font file of the family asked for, or else an installed one.
 bool find_font_file(const LOGFONTA& description, char* path, size_t size, int* index);
 bool find_private_font(const LOGFONTA& description, char* path, size_t size, int* index);
 bool same_family(const char* a, const char* b);
 
 // Hands every family of the private font files, one call per face, to take.
 void each_private_family(void (*take)(const char* family, void* context), void* context);
+
+// Windows' face substitutions: the face looked for in place of the one asked for.
+const char* substitute_face(const char* face, BYTE charset);
+
+// Windows' own fonts: the files in windows_font_folder, each with its family name.
+struct WindowsFontFile {
+    const char* file;
+    const char* family;
+};
+extern const char* const windows_font_folder;
+extern const WindowsFontFile windows_font_files[];
+extern const int windows_font_file_count;
+
+// The face Windows falls back to for a face it cannot give.
+const char* fallback_face(BYTE pitch_and_family);
 
 // The Unicode code point that a one-byte code stands for in the character set.
 uint32_t code_point(BYTE charset, int code);

@@ -1,0 +1,19 @@
+// The report of the broad agreement run: many tails, each captured by both builds, with the
+// font file each build drew from.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct BroadRun {
+    std::string tail;
+    std::string linux_file;   // the capture the Linux build wrote, or "" when it wrote none
+    std::string windows_file; // the same for the Windows build
+    std::string linux_font;   // the font file each build opened, as a Linux path
+    std::string windows_font;
+};
+
+// "runs N, byte-identical M, glyphs identical X of Y (where both drew the same font)", a line
+// on the runs where both drew the same font, then the differences grouped by cause, one run a
+// line under each cause.
+std::string broad_report(const std::vector<BroadRun>& runs);

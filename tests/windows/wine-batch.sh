@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Runs a Windows program many times in one Wine session on one private X server, for the runs
+# that would otherwise pay for a fresh X server and Wine server each:
+#   WINEPREFIX=DIR wine-batch.sh PROGRAM.exe <JOBS
+# Each line of JOBS is a working directory and the program's arguments, separated by tabs. The
+# program runs there with its standard error in DIR.err and its exit status in DIR.status.
+# DIR is a prefix made by wine-prefix.sh; runs on the same prefix take turns, as wine-run.sh's.
+set -euo pipefail
+: "${WINEPREFIX:?WINEPREFIX must name a prefix made by wine-prefix.sh}"
+program=$(realpath "$1")
+export WINEPREFIX WINEDLLOVERRIDES="mscoree,mshtml=" WINEDEBUG=${WINEDEBUG:--all}
+exec 9>"$WINEPREFIX.lock"
+flock 9
+wineserver -k 2>/dev/null || true
+wineserver -w
+jobs=$(mktemp)
+trap 'rm -f "$jobs"' EXIT
+cat >"$jobs"
+# The first run starts the Wine server; -p keeps it for the runs after it.
+xvfb-run -a -s "-screen 0 1024x768x24" sh -c '
+    wineserver -p
+    while IFS= read -r line; do
+        dir=${line%%	*}
+        rest=${line#"$dir"}
+        set --
+        while [ -n "$rest" ]; do
+            rest=${rest#	}
+            argument=${rest%%	*}
+            set -- "$@" "$argument"
+            rest=${rest#"$argument"}
+        done
+        status=0
+        (cd "$dir" && exec wine "$0" "$@") </dev/null 2>"$dir.err" || status=$?
+        echo "$status" >"$dir.status"
+    done <"$1"
+    wineserver -k
+    wineserver -w' "$program" "$jobs" 9>&-
