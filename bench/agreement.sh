@@ -56,9 +56,14 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export WINEPREFIX=$root/build/windows/wineprefix
 
-# Run i works in $work/i/linux and $work/i/windows; "-" gives the program no argument.
+# Run i works in $work/i/linux and $work/i/windows; "-" gives the program no argument. Wine
+# passes an empty argument on as the tail "", so the Windows build gets that for the tail "".
 arguments() {
-    if [ "$1" != - ]; then printf '\t%s' "$1"; fi
+    case "$1" in
+    -) ;;
+    '""') printf '\t' ;;
+    *) printf '\t%s' "$1" ;;
+    esac
 }
 : >"$work/jobs"
 for i in "${!tails[@]}"; do

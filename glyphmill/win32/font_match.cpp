@@ -46,6 +46,7 @@ struct MappedFace {
     int em_height;          // of a bitmap strike: its cell less the internal leading
     BYTE fnt_charset;       // of a bitmap strike
     uint32_t code_pages[2]; // OS/2 ulCodePageRange1 and 2
+    bool unicode;           // has a Unicode character map
     FT_Fixed revision;      // head.fontRevision
 };
 
@@ -111,7 +112,7 @@ static bool read_face(const std::string& path, int index, MappedFace& mapped) {
     FT_Face face;
     if (!name_library() || FT_New_Face(name_library(), path.c_str(), index, &face) != 0)
         return false;
-    mapped = MappedFace{path, index, "", "", false, false, false, 0, 0, 0, {0, 0}, 0};
+    mapped = MappedFace{path, index, "", "", false, false, false, 0, 0, 0, {0, 0}, false, 0};
     mapped.family = sfnt_name(face, TT_NAME_ID_FONT_FAMILY);
     mapped.full_name = sfnt_name(face, TT_NAME_ID_FULL_NAME);
     if (mapped.family.empty() && face->family_name) mapped.family = face->family_name;
@@ -131,6 +132,8 @@ static bool read_face(const std::string& path, int index, MappedFace& mapped) {
         mapped.code_pages[0] = uint32_t(os2->ulCodePageRange1);
         mapped.code_pages[1] = uint32_t(os2->ulCodePageRange2);
     }
+    for (int i = 0; i < face->num_charmaps; ++i)
+        mapped.unicode |= face->charmaps[i]->encoding == FT_ENCODING_UNICODE;
     if (!mapped.bitmap && !mapped.code_pages[0] && !mapped.code_pages[1]) {
         // Without code page bits a symbol character map makes a symbol font, anything else
         // counts as Latin 1.
@@ -201,6 +204,9 @@ static bool has_charset(const MappedFace& face, BYTE charset) {
         return face.fnt_charset == charset ||
                (charset == OEM_CHARSET && face.fnt_charset == ANSI_CHARSET);
     if (charset == OEM_CHARSET) return has_code_page(face, 63) || has_code_page(face, 0);
+    // A symbol font reached through Unicode, as Windows' own Symbol is, also serves Latin 1;
+    // Wingdings, Webdings and Marlett, with only a symbol character map, do not.
+    if (charset == ANSI_CHARSET && face.unicode && has_code_page(face, 31)) return true;
     return has_code_page(face, code_page_bit(charset));
 }
 
@@ -339,8 +345,9 @@ static bool find_named(const char* face, const LOGFONTA& description, MappedFace
     return true;
 }
 
-// The first face of the alphabetically first family that carries the character set (or any,
-// when none does), where even Windows' fallback faces are missing.
+// The first face of the alphabetically first installed family that carries the character set
+// (or any, when none does), where even Windows' fallback faces are missing. Windows would go on
+// to its own fonts (Tahoma) even with no font installed at all; here that case stays an error.
 static bool find_any(const LOGFONTA& description, MappedFace& found) {
     FcConfig* config = font_config();
     FcFontSet* set = config ? FcConfigGetFonts(config, FcSetSystem) : nullptr;
@@ -351,23 +358,20 @@ static bool find_any(const LOGFONTA& description, MappedFace& found) {
             FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &family) == FcResultMatch)
             fonts.emplace_back(reinterpret_cast<const char*>(family), set->fonts[i]);
     }
-    for (int i = 0; i < windows_font_file_count; ++i)
-        fonts.emplace_back(windows_font_files[i].family, nullptr);
     std::stable_sort(fonts.begin(), fonts.end(), [](const auto& a, const auto& b) {
         return strcasecmp(a.first.c_str(), b.first.c_str()) < 0;
     });
     for (int pass = 0; pass < 2; ++pass) {
         LOGFONTA any = description;
         if (pass == 1) any.lfCharSet = DEFAULT_CHARSET;
-        for (const auto& [family, font] : fonts) {
+        for (const auto& entry : fonts) {
             MappedFace mapped;
-            if (font) {
-                int index = 0;
-                std::string path = pattern_file(font, &index);
-                if (path.empty() || !read_face(path, index, mapped)) continue;
-                if (!has_charset(mapped, any.lfCharSet)) continue;
-            }
-            if (find_named(font ? mapped.family.c_str() : family.c_str(), any, found)) return true;
+            int index = 0;
+            std::string path = pattern_file(entry.second, &index);
+            if (path.empty() || !read_face(path, index, mapped) ||
+                !has_charset(mapped, any.lfCharSet))
+                continue;
+            if (find_named(mapped.family.c_str(), any, found)) return true;
         }
     }
     return false;
