@@ -51,9 +51,9 @@ const char* substitute_face(const char* face, BYTE charset) {
 const char* const windows_font_folder = "/usr/share/wine/fonts";
 
 const WindowsFontFile windows_font_files[] = {
-    {"sserife.fon", "MS Sans Serif"}, {"coure.fon", "Courier"},    {"smalle.fon", "Small Fonts"},
-    {"vgasys.fon", "System"},         {"vgafix.fon", "Fixedsys"},  {"tahoma.ttf", "Tahoma"},
-    {"tahomabd.ttf", "Tahoma"},       {"marlett.ttf", "Marlett"},  {"symbol.ttf", "Symbol"},
+    {"sserife.fon", "MS Sans Serif"}, {"coure.fon", "Courier"},      {"smalle.fon", "Small Fonts"},
+    {"vgasys.fon", "System"},         {"vgafix.fon", "Fixedsys"},    {"tahoma.ttf", "Tahoma"},
+    {"tahomabd.ttf", "Tahoma"},       {"marlett.ttf", "Marlett"},    {"symbol.ttf", "Symbol"},
     {"webdings.ttf", "Webdings"},     {"wingding.ttf", "Wingdings"},
 };
 const int windows_font_file_count = sizeof windows_font_files / sizeof windows_font_files[0];

@@ -69,8 +69,8 @@ INSTANTIATE_TEST_SUITE_P(
                     TailCase{long_face.c_str(), true, std::string(31, 'f'), -11, 0},
                     TailCase{"1", true, "MS Shell Dlg", -11, DEFAULT_GUI_FONT},
                     TailCase{"2", true, "System", 16, SYSTEM_FONT},
-                    TailCase{"3", true, "Terminal", 12, OEM_FIXED_FONT},
-                    TailCase{" +3 and more", true, "Terminal", 12, OEM_FIXED_FONT},
+                    TailCase{"3", true, "", 12, OEM_FIXED_FONT},
+                    TailCase{" +3 and more", true, "", 12, OEM_FIXED_FONT},
                     TailCase{"4", true, "MS Sans Serif", 12, ANSI_VAR_FONT},
                     TailCase{"5", false, "", 0, 0}, TailCase{"-1", false, "", 0, 0},
                     TailCase{"99999999999", false, "", 0, 0}));
@@ -88,7 +88,7 @@ TEST(StockFonts, KeepWindowsDescriptions) {
     EXPECT_EQ(oem.lfHeight, 12);
     EXPECT_EQ(oem.lfCharSet, OEM_CHARSET);
     EXPECT_EQ(oem.lfPitchAndFamily & 3, 1) << "fixed pitch";
-    EXPECT_STREQ(oem.lfFaceName, "Terminal");
+    EXPECT_STREQ(oem.lfFaceName, "") << "as the Windows program is given it under Wine";
     LOGFONTA ansi = stock_description(ANSI_VAR_FONT);
     EXPECT_EQ(ansi.lfHeight, 12);
     EXPECT_EQ(ansi.lfPitchAndFamily & 3, 2) << "variable pitch";

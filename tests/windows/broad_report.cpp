@@ -19,7 +19,8 @@ std::string without_carriage_returns(std::string text) {
 }
 
 bool ends_with(const std::string& text, const std::string& end) {
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
 // The Linux build draws BDF and PCF fonts pixel for pixel; Windows cannot, and falls back.
@@ -34,11 +35,16 @@ std::string difference_kinds(const FaceAgreement& agreement) {
     std::string kinds;
     auto add = [&](const char* kind) { kinds += kinds.empty() ? kind : std::string(", ") + kind; };
     for (const std::string& line : agreement.differences) {
-        if (line.rfind("tag ", 0) == 0) add("maximum width or height");
-        else if (line.rfind("codes ", 0) == 0) add("character range");
-        else if (line.find("codes missing") != std::string::npos) add("codes missing");
-        else if (line.find("widths differ") != std::string::npos) add("widths");
-        else if (line.find("pictures differ") != std::string::npos) add("pictures");
+        if (line.rfind("tag ", 0) == 0)
+            add("maximum width or height");
+        else if (line.rfind("codes ", 0) == 0)
+            add("character range");
+        else if (line.find("codes missing") != std::string::npos)
+            add("codes missing");
+        else if (line.find("widths differ") != std::string::npos)
+            add("widths");
+        else if (line.find("pictures differ") != std::string::npos)
+            add("pictures");
     }
     return kinds.empty() ? "elsewhere in the file" : kinds;
 }
@@ -51,16 +57,15 @@ std::string broad_report(const std::vector<BroadRun>& runs) {
     for (const BroadRun& run : runs) {
         std::string label = "\"" + run.tail + "\"";
         if (run.linux_file.empty() || run.windows_file.empty()) {
-            causes["no capture"].push_back(label + ": Linux " +
-                                           (run.linux_file.empty() ? "none" : "wrote one") +
-                                           ", Windows " +
-                                           (run.windows_file.empty() ? "none" : "wrote one"));
+            causes["no capture"].push_back(
+                label + ": Linux " + (run.linux_file.empty() ? "none" : "wrote one") +
+                ", Windows " + (run.windows_file.empty() ? "none" : "wrote one"));
             continue;
         }
         std::string linux_text = read_file(run.linux_file);
         std::string windows_text = without_carriage_returns(read_file(run.windows_file));
-        bool bytes = base_name(run.linux_file) == base_name(run.windows_file) &&
-                     linux_text == windows_text;
+        bool bytes =
+            base_name(run.linux_file) == base_name(run.windows_file) && linux_text == windows_text;
         identical += bytes;
         if (run.linux_font != run.windows_font) {
             std::string line = label + ": Linux " + run.linux_font + ", Windows " +

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -277,6 +278,56 @@ TEST(Agreement, LinuxAndWindowsCaptures) {
     }
     EXPECT_EQ(tables, int(results.size())) << summary;
     EXPECT_GE(identical * 100, glyphs * 99) << summary;
+}
+
+// One tail for each way Windows' font mapper resolves a name, with the pinned fonts: both builds
+// must choose the same face, so write the same file name (face, widest glyph and height). The
+// Windows runs share one Wine session.
+TEST(Agreement, BothBuildsChooseTheSameFace) {
+    struct ChoiceCase {
+        const char* why;
+        std::vector<std::string> arguments;
+    };
+    const ChoiceCase cases[] = {
+        {"full name", {"DejaVu Sans Bold"}},
+        {"legacy family name (name ID 1)", {"DejaVu Sans Light"}},
+        {"no Latin 1 code page: fallback face", {"Wingdings"}},
+        {"not installed: fallback face", {"Arial"}},
+        {"substitution to Windows' Tahoma", {"MS Shell Dlg"}},
+        {"Windows' bitmap font MS Sans Serif", {}},
+        {"fixed-pitch stock font: fixed fallback face", {"3"}},
+    };
+    std::string scratch = make_scratch_dir();
+    ASSERT_FALSE(scratch.empty());
+    std::string jobs;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        std::string dir = scratch + "/windows" + std::to_string(i);
+        fs::create_directory(dir);
+        jobs += dir;
+        for (const std::string& argument : cases[i].arguments) jobs += "\t" + argument;
+        jobs += "\n";
+    }
+    FILE* list = fopen((scratch + "/jobs").c_str(), "w");
+    ASSERT_NE(list, nullptr);
+    fputs(jobs.c_str(), list);
+    ASSERT_EQ(fclose(list), 0);
+    std::string command = "WINEPREFIX=" + quoted(GLYPHMILL_WINE_PREFIX) + " " +
+                          quoted(GLYPHMILL_WINE_BATCH) + " " + quoted(GLYPHMILL_WINDOWS_EXE) +
+                          " < " + quoted(scratch + "/jobs");
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].why);
+        std::string dir = scratch + "/windows" + std::to_string(i);
+        EXPECT_EQ(read_file(dir + ".status"), "1\n") << read_file(dir + ".err");
+        std::string linux_dir = make_scratch_dir();
+        ProgramRun linux_run = run_linux(linux_dir, cases[i].arguments);
+        EXPECT_EQ(linux_run.status, 1) << linux_run.errors;
+        std::set<std::string> windows_files = files_in(dir);
+        EXPECT_EQ(linux_run.files,
+                  std::vector<std::string>(windows_files.begin(), windows_files.end()));
+        fs::remove_all(linux_dir);
+    }
+    fs::remove_all(scratch);
 }
 
 } // namespace
