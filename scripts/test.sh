@@ -6,8 +6,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/need-packages.sh cmake ninja-build g++ gcc clang clang-format libclang-rt-14-dev \
-    libgtest-dev libfreetype-dev libfontconfig-dev fontconfig fonts-dejavu-core fonts-liberation \
-    libjpeg-dev xxd libstb-dev libpng-dev
+    libgtest-dev libfreetype-dev libfontconfig-dev fontconfig fonts-dejavu-core fonts-dejavu-extra \
+    fonts-liberation fonts-wine libjpeg-dev xxd libstb-dev libpng-dev
 
 echo "== style"
 git ls-files --cached --others --exclude-standard -- '*.cpp' '*.h' '*.c' |
