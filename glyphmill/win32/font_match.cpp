@@ -300,23 +300,19 @@ static const MappedFace* nearest_strike(const std::vector<const MappedFace*>& st
 }
 
 // The face a family gives for the weight and slant asked for: the first in file order of the
-// same boldness and slant, then of the same slant, then of the same boldness, then the first.
+// same boldness and slant; failing that, the last of the same boldness, of the same slant, or
+// of all (a bold URW Bookman is its Light face, made bold).
 static const MappedFace* styled_face(const std::vector<const MappedFace*>& family,
                                      const LOGFONTA& description) {
     bool bold = description.lfWeight > FW_MEDIUM;
     bool italic = description.lfItalic != 0;
     const MappedFace* choice = nullptr;
-    for (int pass = 0; pass < 4 && !choice; ++pass)
-        for (const MappedFace* face : family) {
-            bool fits = pass == 0   ? face->bold == bold && face->italic == italic
-                        : pass == 1 ? face->italic == italic
-                        : pass == 2 ? face->bold == bold
-                                    : true;
-            if (fits) {
+    for (const MappedFace* face : family)
+        if (!choice && face->bold == bold && face->italic == italic) choice = face;
+    for (int pass = 1; pass < 4 && !choice; ++pass)
+        for (const MappedFace* face : family)
+            if (pass == 1 ? face->bold == bold : pass == 2 ? face->italic == italic : true)
                 choice = face;
-                break;
-            }
-        }
     if (!choice || !choice->bitmap) return choice;
     std::vector<const MappedFace*> strikes;
     for (const MappedFace* face : family)
