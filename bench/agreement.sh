@@ -56,8 +56,9 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export WINEPREFIX=$root/build/windows/wineprefix
 
-# Run i works in $work/i/linux and $work/i/windows; "-" gives the program no argument. Wine
-# passes an empty argument on as the tail "", so the Windows build gets that for the tail "".
+# Run i works in $work/i/linux and $work/i/windows. A line of the list holds the arguments,
+# separated by tabs; "-" gives the program none. Wine passes an empty argument on as the tail
+# "", so the Windows build gets that for the tail "".
 arguments() {
     case "$1" in
     -) ;;
@@ -71,22 +72,28 @@ for i in "${!tails[@]}"; do
     printf '%s%s\n' "$work/$i/windows" "$(arguments "${tails[$i]}")" >>"$work/jobs"
 done
 
-# The Linux build, one run after another; strace names the font file that FreeType opens.
-for i in "${!tails[@]}"; do
-    args=()
-    if [ "${tails[$i]}" != - ]; then args=("${tails[$i]}"); fi
-    watch=()
-    if [ "$mode" = broad ]; then watch=(strace -f -qq -e trace=openat -o "$work/$i/linux.trace"); fi
-    status=0
-    (cd "$work/$i/linux" && exec "${watch[@]}" "$root/build/agreement/glyphmill/glyphmill" \
-        "${args[@]}") 2>"$work/$i/linux.err" || status=$?
-    echo "$status" >"$work/$i/linux.status"
-done
-
-# The Windows build, every run in one Wine session.
+# The Linux build, one run after another, while the Windows build runs every run in one Wine
+# session; strace names the font file that FreeType opens.
+linux_runs() {
+    for i in "${!tails[@]}"; do
+        args=()
+        if [ "${tails[$i]}" != - ]; then IFS=$'\t' read -ra args <<<"${tails[$i]}"; fi
+        watch=()
+        if [ "$mode" = broad ]; then
+            watch=(strace -f -qq -e trace=openat -o "$work/$i/linux.trace")
+        fi
+        status=0
+        (cd "$work/$i/linux" && exec "${watch[@]}" "$root/build/agreement/glyphmill/glyphmill" \
+            "${args[@]}") 2>"$work/$i/linux.err" || status=$?
+        echo "$status" >"$work/$i/linux.status"
+    done
+}
+linux_runs &
+linux=$!
 debug=-all
 if [ "$mode" = broad ]; then debug=trace+font; fi
 WINEDEBUG=$debug tests/windows/wine-batch.sh build/windows/glyphmill/glyphmill.exe <"$work/jobs"
+wait "$linux"
 
 # glyphmill ends with status 1 once it has written its one file.
 capture() {
@@ -114,14 +121,18 @@ windows_font() {
 if [ "$mode" = six ]; then
     files=()
     for i in "${!tails[@]}"; do
-        files+=("$(capture "$work/$i/linux")" "$(capture "$work/$i/windows")")
+        for side in linux windows; do
+            file=$(capture "$work/$i/$side")
+            [ -n "$file" ] || exit 1
+            files+=("$file")
+        done
     done
     build/agreement/tests/windows/glyphmill_agreement "${details[@]}" "${files[@]}"
     exit
 fi
 
 for i in "${!tails[@]}"; do
-    printf '%s\t%s\t%s\t%s\t%s\n' "${tails[$i]}" "$(capture "$work/$i/linux")" \
+    printf '%s\t%s\t%s\t%s\t%s\n' "${tails[$i]//$'\t'/ }" "$(capture "$work/$i/linux")" \
         "$(capture "$work/$i/windows")" "$(linux_font "$work/$i/linux.trace")" \
         "$(windows_font "$work/$i/windows.err")"
 done >"$work/runs"
