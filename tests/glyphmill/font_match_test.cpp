@@ -1,0 +1,101 @@
+// Which font file the layer chooses for a logical font among the pinned fonts and Windows' own
+// from fonts-wine: what the Windows program was seen to choose under Wine, except for
+// SYMBOL_CHARSET and DEFAULT_CHARSET, which glyphmill never asks for and which follow Windows'
+// documented rules.
+#include "objects.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+struct ChoiceCase {
+    const char* why;
+    const char* face;
+    LONG height;
+    LONG weight;
+    BYTE italic;
+    BYTE charset;
+    BYTE pitch_and_family;
+    const char* file; // the name of the file chosen
+    int index;
+};
+
+void PrintTo(const ChoiceCase& choice, std::ostream* out) {
+    *out << choice.why;
+}
+
+class FontMatch : public testing::TestWithParam<ChoiceCase> {};
+
+TEST_P(FontMatch, ChoosesTheFileWindowsChooses) {
+    const ChoiceCase& c = GetParam();
+    LOGFONTA description{};
+    description.lfHeight = c.height;
+    description.lfWeight = c.weight;
+    description.lfItalic = c.italic;
+    description.lfCharSet = c.charset;
+    description.lfPitchAndFamily = c.pitch_and_family;
+    snprintf(description.lfFaceName, sizeof description.lfFaceName, "%s", c.face);
+    char path[4096];
+    int index = -1;
+    ASSERT_TRUE(find_font_file(description, path, sizeof path, &index));
+    std::string file = path;
+    EXPECT_EQ(file.substr(file.rfind('/') + 1), c.file);
+    EXPECT_EQ(index, c.index);
+}
+
+constexpr BYTE fixed = FF_MODERN | FIXED_PITCH;
+
+INSTANTIATE_TEST_SUITE_P(
+    Choices, FontMatch,
+    testing::Values(ChoiceCase{"family", "DejaVu Sans", -11, FW_NORMAL, 0, ANSI_CHARSET, 0,
+                               "DejaVuSans.ttf", 0},
+                    ChoiceCase{"family without regard to case", "dejavu SANS", -11, FW_NORMAL, 0,
+                               ANSI_CHARSET, 0, "DejaVuSans.ttf", 0},
+                    ChoiceCase{"blanks count", "DejaVuSans", -11, FW_NORMAL, 0, ANSI_CHARSET, 0,
+                               "LiberationSans-Regular.ttf", 0},
+                    ChoiceCase{"bold face of the family", "DejaVu Sans", -11, FW_BOLD, 0,
+                               ANSI_CHARSET, 0, "DejaVuSans-Bold.ttf", 0},
+                    ChoiceCase{"regular face made bold", "DejaVu Serif", -11, FW_BOLD, 0,
+                               ANSI_CHARSET, 0, "DejaVuSerif.ttf", 0},
+                    ChoiceCase{"full name", "DejaVu Sans Bold", -11, FW_NORMAL, 0, ANSI_CHARSET, 0,
+                               "DejaVuSans-Bold.ttf", 0},
+                    ChoiceCase{"legacy family name", "DejaVu Sans Light", -11, FW_NORMAL, 0,
+                               ANSI_CHARSET, 0, "DejaVuSans-ExtraLight.ttf", 0},
+                    ChoiceCase{"a code page the face has", "DejaVu Sans", -11, FW_NORMAL, 0,
+                               RUSSIAN_CHARSET, 0, "DejaVuSans.ttf", 0},
+                    ChoiceCase{"not installed", "Arial", -11, FW_NORMAL, 0, ANSI_CHARSET, 0,
+                               "LiberationSans-Regular.ttf", 0},
+                    ChoiceCase{"no face at all", "", -11, FW_NORMAL, 0, ANSI_CHARSET, 0,
+                               "LiberationSans-Regular.ttf", 0},
+                    ChoiceCase{"not installed, fixed pitch", "Terminal", 12, FW_NORMAL, 0,
+                               OEM_CHARSET, fixed, "LiberationMono-Regular.ttf", 0},
+                    ChoiceCase{"symbol font for Latin 1", "Wingdings", -11, FW_NORMAL, 0,
+                               ANSI_CHARSET, 0, "LiberationSans-Regular.ttf", 0},
+                    ChoiceCase{"symbol font for symbols", "Wingdings", -11, FW_NORMAL, 0,
+                               SYMBOL_CHARSET, 0, "wingding.ttf", 0},
+                    ChoiceCase{"any face for DEFAULT_CHARSET", "Wingdings", -11, FW_NORMAL, 0,
+                               DEFAULT_CHARSET, 0, "wingding.ttf", 0},
+                    ChoiceCase{"Windows' Symbol, a Unicode font", "Symbol", -11, FW_NORMAL, 0,
+                               ANSI_CHARSET, 0, "symbol.ttf", 0},
+                    ChoiceCase{"substitution", "MS Shell Dlg", -11, FW_NORMAL, 0, ANSI_CHARSET, 0,
+                               "tahoma.ttf", 0},
+                    ChoiceCase{"substitution, bold", "MS Shell Dlg 2", -11, FW_BOLD, 0,
+                               ANSI_CHARSET, 0, "tahomabd.ttf", 0},
+                    ChoiceCase{"substitution for a code page only", "Arial CYR", -11, FW_NORMAL, 0,
+                               RUSSIAN_CHARSET, 0, "LiberationSans-Regular.ttf", 0},
+                    ChoiceCase{"bitmap font for its code page only", "MS Sans Serif", -11,
+                               FW_NORMAL, 0, RUSSIAN_CHARSET, 0, "LiberationSans-Regular.ttf", 0},
+                    ChoiceCase{"bitmap strike: em of 11", "MS Sans Serif", -11, FW_NORMAL, 0,
+                               ANSI_CHARSET, 0, "sserife.fon", 0},
+                    ChoiceCase{"bitmap strike: cell of 16", "Helv", 16, FW_NORMAL, 0, ANSI_CHARSET,
+                               0, "sserife.fon", 1},
+                    ChoiceCase{"bitmap strike: the largest below", "MS Sans Serif", -100, FW_NORMAL,
+                               0, ANSI_CHARSET, 0, "sserife.fon", 2},
+                    ChoiceCase{"bitmap strike: the smallest above", "MS Sans Serif", 5, FW_NORMAL,
+                               0, ANSI_CHARSET, 0, "sserife.fon", 0},
+                    ChoiceCase{"bold bitmap font", "System", 16, FW_BOLD, 0, ANSI_CHARSET, 0,
+                               "vgasys.fon", 0}));
+
+} // namespace
