@@ -8,6 +8,7 @@
 #include FT_TRUETYPE_TAGS_H
 #include FT_OUTLINE_H
 #include FT_BITMAP_H
+#include FT_WINFONTS_H
 
 #include <algorithm>
 #include <climits>
@@ -17,10 +18,17 @@
 // The em height for a logical font that asks for no height.
 constexpr int default_em_pixels = 12;
 
+// How a one-byte code finds its glyph. Unicode faces map the code through the character set's
+// code page. A symbol face (a Windows symbol cmap, or a face whose only code page is the
+// symbol set) has its characters at U+F000 plus the code. A Windows FNT face is indexed by the
+// code itself.
+enum class CodeMapping { unicode, symbol, byte };
+
 struct FontFace {
     FT_Face face;
     TEXTMETRICA metrics;
     BYTE charset;
+    CodeMapping mapping;
     std::vector<FT_Byte> device_widths; // the font's own advance per glyph at this size, if any
     bool measured;
     int advances[256];                // per code, once measured
@@ -42,15 +50,33 @@ static FT_Library library() {
     return instance;
 }
 
-// units * pixels / units_per_em, rounded half away from zero.
-static LONG scale(long units, int pixels, int units_per_em) {
-    long long scaled = (long long)units * pixels;
-    long long half = units_per_em / 2;
-    return LONG(scaled >= 0 ? (scaled + half) / units_per_em : -((-scaled + half) / units_per_em));
+// Font units scale to pixels through a 16.16 factor of pixels per unit, itself rounded, and
+// each product is rounded: at exact halves the factor's rounding decides, as Windows' figures
+// show (Comic Neue's descent of 350 units at 10 pixels to the em is 3, not 4).
+struct UnitScale {
+    long factor;
+};
+
+static UnitScale unit_scale(int pixels, int units_per_em) {
+    return {long(((long long)pixels * 65536 + units_per_em / 2) / units_per_em)};
+}
+
+static LONG scale(UnitScale s, long units) {
+    long long product = (long long)(units < 0 ? -units : units) * s.factor;
+    LONG pixels = LONG((product + 0x8000) >> 16);
+    return units < 0 ? -pixels : pixels;
 }
 
 static FT_UInt glyph_index(const FontFace* font, int code) {
     // A code the face lacks gets index 0, the face's default glyph.
+    switch (font->mapping) {
+    case CodeMapping::symbol:
+        return FT_Get_Char_Index(font->face, 0xF000 + code);
+    case CodeMapping::byte:
+        return FT_Get_Char_Index(font->face, code);
+    case CodeMapping::unicode:
+        break;
+    }
     return FT_Get_Char_Index(font->face, code_point(font->charset, code));
 }
 
@@ -80,45 +106,69 @@ static void load_device_widths(FontFace* font, int ppem) {
     }
 }
 
-// Scalable faces follow Windows' conventions for TrueType: the em is the height asked for, or
-// what makes the cell (usWinAscent plus usWinDescent) exactly as tall as asked; ascent and
-// descent are those two scaled and rounded; the widest character is the face's bounding box;
-// the range starts two codes below the first character the face lists.
+// The em in pixels for a height asked for. A negative height is the em itself. A positive one
+// is a cell height: the largest em whose cell (usWinAscent plus usWinDescent, scaled) stays
+// below the height plus one half, as Windows chooses it.
+static int em_pixels(LONG height, long cell_units, int units_per_em) {
+    if (height < 0) return int(-height);
+    if (height == 0) return default_em_pixels;
+    long long limit = (2LL * height + 1) * units_per_em;
+    int em = int(limit / (2 * cell_units));
+    if (em * 2LL * cell_units == limit) --em;
+    return em > 1 ? em : 1;
+}
+
+// Scalable faces follow Windows' conventions for TrueType: the em is a whole number of pixels;
+// ascent and descent are usWinAscent and usWinDescent scaled, the widest character the face's
+// bounding box; the internal leading is what the cell holds beyond the em, the external
+// leading the part of hhea's line gap that the cell does not already hold.
 static bool set_scalable_size(FontFace* font, const LOGFONTA& description) {
     FT_Face face = font->face;
     const TT_OS2* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+    const TT_HoriHeader* hhea = static_cast<TT_HoriHeader*>(FT_Get_Sfnt_Table(face, FT_SFNT_HHEA));
     bool windows_metrics = os2 && os2->version != 0xFFFF;
     long ascent_units = windows_metrics ? os2->usWinAscent : face->ascender;
     long descent_units = windows_metrics ? os2->usWinDescent : -face->descender;
     long cell_units = ascent_units + descent_units;
-    if (cell_units <= 0) return false;
-    // Font units scale by pixels / units.
+    if (cell_units <= 0 || description.lfHeight > 0xFFFF || description.lfHeight < -0xFFFF)
+        return false;
     int units = face->units_per_EM;
-    int pixels = default_em_pixels;
-    if (description.lfHeight > 0) {
-        if (description.lfHeight > 0xFFFF) return false;
-        units = int(cell_units);
-        pixels = int(description.lfHeight);
-    } else if (description.lfHeight < 0) {
-        if (description.lfHeight < -0xFFFF) return false;
-        pixels = int(-description.lfHeight);
-    }
-    long em = (long(face->units_per_EM) * pixels * 64 + units / 2) / units;
-    if (FT_Set_Char_Size(face, 0, em > 64 ? em : 64, 72, 72) != 0) return false;
+    int pixels = em_pixels(description.lfHeight, cell_units, units);
+    if (FT_Set_Pixel_Sizes(face, 0, FT_UInt(pixels)) != 0) return false;
 
+    UnitScale s = unit_scale(pixels, units);
     TEXTMETRICA& m = font->metrics;
-    m.tmAscent = scale(ascent_units, pixels, units);
-    m.tmDescent =
-        description.lfHeight > 0 ? pixels - m.tmAscent : scale(descent_units, pixels, units);
-    m.tmMaxCharWidth = scale(face->bbox.xMax - face->bbox.xMin, pixels, units);
-    m.tmAveCharWidth = os2 ? scale(os2->xAvgCharWidth, pixels, units) : m.tmMaxCharWidth;
-    if (windows_metrics) {
-        int first = os2->usFirstCharIndex >= 2 ? os2->usFirstCharIndex - 2 : 0;
-        m.tmFirstChar = BYTE(first < 255 ? first : 255);
-        m.tmLastChar = BYTE(os2->usLastCharIndex < 255 ? os2->usLastCharIndex : 255);
+    m.tmAscent = scale(s, ascent_units);
+    m.tmDescent = scale(s, descent_units);
+    m.tmInternalLeading = scale(s, cell_units - units);
+    if (hhea) {
+        long line_units = hhea->Ascender - hhea->Descender + hhea->Line_Gap;
+        m.tmExternalLeading = std::max(LONG(0), scale(s, line_units - cell_units));
     }
-    if (FT_IS_SFNT(face)) load_device_widths(font, face->size->metrics.y_ppem);
+    m.tmMaxCharWidth = scale(s, face->bbox.xMax - face->bbox.xMin);
+    m.tmAveCharWidth = os2 ? scale(s, os2->xAvgCharWidth) : m.tmMaxCharWidth;
+    if (FT_IS_SFNT(face)) load_device_widths(font, pixels);
     return true;
+}
+
+// The range as Windows gives it from the OS/2 table: up to usLastCharIndex, and from two codes
+// below usFirstCharIndex for TrueType outlines, from that index itself for CFF ones, and from
+// 0x1E for a symbol face. A range that ends before it starts is no range: the face's coverage
+// decides instead.
+static void set_listed_range(FontFace* font) {
+    const TT_OS2* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(font->face, FT_SFNT_OS2));
+    if (!os2 || os2->version == 0xFFFF) return;
+    FT_ULong length = 0;
+    bool cff = FT_Load_Sfnt_Table(font->face, TTAG_CFF, 0, nullptr, &length) == 0;
+    int listed = os2->usFirstCharIndex;
+    int first = font->mapping == CodeMapping::symbol ? 0x1E : cff ? listed : listed - 2;
+    int last = std::min(int(os2->usLastCharIndex), 255);
+    if (first < 0 || first > last) return;
+    TEXTMETRICA& m = font->metrics;
+    m.tmFirstChar = BYTE(first);
+    m.tmLastChar = BYTE(last);
+    m.tmDefaultChar = BYTE(listed - 1);
+    m.tmBreakChar = BYTE(listed);
 }
 
 // Bitmap faces are drawn from the strike nearest the size asked for, pixel for pixel.
@@ -141,9 +191,26 @@ static bool select_strike(FontFace* font, const LOGFONTA& description) {
     TEXTMETRICA& m = font->metrics;
     m.tmAscent = LONG((face->size->metrics.ascender + 32) >> 6);
     m.tmDescent = LONG((-face->size->metrics.descender + 32) >> 6);
+    m.tmInternalLeading = m.tmAscent + m.tmDescent - LONG(face->size->metrics.y_ppem);
     m.tmMaxCharWidth = LONG((face->size->metrics.max_advance + 32) >> 6);
     m.tmAveCharWidth = m.tmMaxCharWidth;
     return true;
+}
+
+// A Windows FNT face states its metrics, range and character set in its header.
+static void take_fnt_metrics(FontFace* font, const FT_WinFNT_HeaderRec& header) {
+    TEXTMETRICA& m = font->metrics;
+    m.tmAscent = header.ascent;
+    m.tmDescent = LONG(header.pixel_height) - header.ascent;
+    m.tmInternalLeading = header.internal_leading;
+    m.tmExternalLeading = header.external_leading;
+    m.tmAveCharWidth = header.avg_width;
+    m.tmMaxCharWidth = header.max_width;
+    m.tmFirstChar = header.first_char;
+    m.tmLastChar = header.last_char;
+    m.tmDefaultChar = BYTE(header.first_char + header.default_char);
+    m.tmBreakChar = BYTE(header.first_char + header.break_char);
+    m.tmCharSet = header.charset;
 }
 
 // Faces without an OS/2 table tell their range by the codes they cover.
@@ -152,8 +219,66 @@ static void find_covered_range(FontFace* font) {
     while (first < 255 && !covers(font, first)) ++first;
     int last = 255;
     while (last > first && !covers(font, last)) --last;
-    font->metrics.tmFirstChar = BYTE(first);
-    font->metrics.tmLastChar = BYTE(last);
+    TEXTMETRICA& m = font->metrics;
+    m.tmFirstChar = BYTE(first);
+    m.tmLastChar = BYTE(last);
+    m.tmDefaultChar = BYTE(first < 255 ? first + 1 : 255);
+    m.tmBreakChar = ' ';
+}
+
+// Picks the charmap that Windows would read the face's codes through. A face that offers
+// none of them cannot be drawn as Windows draws it and is refused.
+static bool choose_mapping(FontFace* font, bool fnt) {
+    FT_Face face = font->face;
+    if (fnt) {
+        font->mapping = CodeMapping::byte;
+        return face->num_charmaps > 0 && FT_Set_Charmap(face, face->charmaps[0]) == 0;
+    }
+    for (int i = 0; i < face->num_charmaps; ++i) {
+        FT_CharMap charmap = face->charmaps[i];
+        if (charmap->platform_id == 3 && charmap->encoding_id == 0) {
+            font->mapping = CodeMapping::symbol;
+            return FT_Set_Charmap(face, charmap) == 0;
+        }
+    }
+    if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0) return false;
+    const TT_OS2* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+    bool symbol_only = os2 && os2->version != 0xFFFF && os2->ulCodePageRange1 == 0x80000000u &&
+                       os2->ulCodePageRange2 == 0;
+    font->mapping = symbol_only ? CodeMapping::symbol : CodeMapping::unicode;
+    return true;
+}
+
+// The widest advance, for faces whose own figure may fall short of it.
+static LONG widest_advance(FontFace* font) {
+    LONG widest = 0;
+    for (int code = font->metrics.tmFirstChar; code <= font->metrics.tmLastChar; ++code)
+        widest = std::max(widest, LONG(face_advance(font, code)));
+    return widest;
+}
+
+static bool set_up_face(FontFace* font, const LOGFONTA& description) {
+    FT_WinFNT_HeaderRec header;
+    bool fnt = FT_Get_WinFNT_Header(font->face, &header) == 0;
+    if (!choose_mapping(font, fnt)) return false;
+    TEXTMETRICA& m = font->metrics;
+    m.tmCharSet = font->mapping == CodeMapping::symbol ? SYMBOL_CHARSET : description.lfCharSet;
+    if (FT_IS_SCALABLE(font->face)) {
+        if (!set_scalable_size(font, description)) return false;
+        set_listed_range(font);
+    } else {
+        if (!select_strike(font, description)) return false;
+        if (fnt && FT_Get_WinFNT_Header(font->face, &header) == 0) take_fnt_metrics(font, header);
+    }
+    if (m.tmFirstChar == 0 && m.tmLastChar == 0) find_covered_range(font);
+    if (!FT_IS_SCALABLE(font->face))
+        m.tmMaxCharWidth = std::max(m.tmMaxCharWidth, widest_advance(font));
+    m.tmHeight = m.tmAscent + m.tmDescent;
+    m.tmWeight = description.lfWeight ? description.lfWeight : FW_NORMAL;
+    m.tmDigitizedAspectX = 96;
+    m.tmDigitizedAspectY = 96;
+    m.tmItalic = description.lfItalic;
+    return true;
 }
 
 FontFace* open_font_face(const LOGFONTA& description) {
@@ -162,31 +287,15 @@ FontFace* open_font_face(const LOGFONTA& description) {
     if (!library() || !find_font_file(description, path, sizeof path, &index)) return nullptr;
     FontFace* font = new FontFace{};
     font->charset = description.lfCharSet;
-    TEXTMETRICA& m = font->metrics;
-    m.tmFirstChar = 0;
-    m.tmLastChar = 0;
     if (FT_New_Face(library(), path, index, &font->face) != 0) {
         delete font;
         return nullptr;
     }
-    FT_Select_Charmap(font->face, FT_ENCODING_UNICODE);
-    bool sized = FT_IS_SCALABLE(font->face) ? set_scalable_size(font, description)
-                                            : select_strike(font, description);
-    if (!sized) {
+    if (!set_up_face(font, description)) {
         FT_Done_Face(font->face);
         delete font;
         return nullptr;
     }
-    if (m.tmFirstChar == 0 && m.tmLastChar == 0) find_covered_range(font);
-    m.tmHeight = m.tmAscent + m.tmDescent;
-    m.tmInternalLeading = m.tmHeight - LONG(font->face->size->metrics.y_ppem);
-    m.tmWeight = description.lfWeight ? description.lfWeight : FW_NORMAL;
-    m.tmDigitizedAspectX = 96;
-    m.tmDigitizedAspectY = 96;
-    m.tmDefaultChar = BYTE(m.tmFirstChar < 255 ? m.tmFirstChar + 1 : 255);
-    m.tmBreakChar = ' ';
-    m.tmItalic = description.lfItalic;
-    m.tmCharSet = description.lfCharSet;
     return font;
 }
 
@@ -220,10 +329,10 @@ int face_advance(FontFace* font, int code) {
 
 // An outline is rendered into a box that encloses all of it. FreeType's own monochrome render
 // rounds the box to the nearest pixel edges and so cuts off pixels at the rim that Windows draws.
-// Only the top of the box stops at the top of the character cell: Windows renders a glyph that
-// reaches above the cell cut off there, and where the outline is cut the dropout control sets
-// other pixels in the cell's top row than a whole render would (the tildes over the capitals of
-// Liberation Mono at 11 pixels).
+// The box stops at the character cell's top and bottom: Windows renders a glyph that reaches
+// beyond the cell cut off there, and where the outline is cut the dropout control sets other
+// pixels in the cell's edge rows than a whole render would (the tildes over the capitals of
+// Liberation Mono at 11 pixels, the underscore of Liberation Sans 2 at 6).
 static bool render_outline(FontFace* font, FT_Outline* outline, GlyphImage* image) {
     FT_BBox box;
     FT_Outline_Get_CBox(outline, &box);
@@ -232,6 +341,8 @@ static bool render_outline(FontFace* font, FT_Outline* outline, GlyphImage* imag
     long right = (box.xMax + 63) >> 6;
     long top = (box.yMax + 63) >> 6;
     if (top > font->metrics.tmAscent) top = std::max(long(font->metrics.tmAscent), bottom + 1);
+    if (bottom < -font->metrics.tmDescent)
+        bottom = std::min(long(-font->metrics.tmDescent), top - 1);
     FT_Bitmap bitmap;
     FT_Bitmap_Init(&bitmap);
     bitmap.width = unsigned(right - left);
