@@ -29,6 +29,7 @@ struct FontFace {
     TEXTMETRICA metrics;
     BYTE charset;
     CodeMapping mapping;
+    bool monospaced; // by its PANOSE proportion, whatever its post table says
     std::vector<FT_Byte> device_widths; // the font's own advance per glyph at this size, if any
     bool measured;
     int advances[256];                // per code, once measured
@@ -147,6 +148,8 @@ static bool set_scalable_size(FontFace* font, const LOGFONTA& description) {
     }
     m.tmMaxCharWidth = scale(s, face->bbox.xMax - face->bbox.xMin);
     m.tmAveCharWidth = os2 ? scale(s, os2->xAvgCharWidth) : m.tmMaxCharWidth;
+    constexpr int panose_proportion = 3, panose_monospaced = 9;
+    font->monospaced = os2 && os2->panose[panose_proportion] == panose_monospaced;
     if (FT_IS_SFNT(face)) load_device_widths(font, pixels);
     return true;
 }
@@ -318,6 +321,10 @@ static void measure_advances(FontFace* font) {
             advance = int((font->face->glyph->advance.x + 32) >> 6);
         else
             advance = 0;
+        // A monospaced face has two widths, the average and the double one that its wide
+        // (CJK) characters take, and Windows gives every wider glyph exactly the double.
+        if (font->monospaced && advance > font->metrics.tmAveCharWidth)
+            advance = 2 * int(font->metrics.tmAveCharWidth);
     }
     font->measured = true;
 }
