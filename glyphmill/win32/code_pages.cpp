@@ -1,31 +1,61 @@
-// One-byte character codes to Unicode, for the two character sets that glyphmill draws in.
+// One-byte character codes to Unicode, for each character set a logical font may ask for. The
+// code pages come from the C library's converters; each is turned into a table of 256 code
+// points the first time a font asks for it.
 #include "objects.h"
 
-// Windows-1252 differs from ISO 8859-1 only in 0x80 to 0x9F; its five unassigned codes there
-// stay the C1 control characters of the same value.
-static const uint16_t windows_1252_high[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+#include <iconv.h>
+
+struct CodePage {
+    BYTE charset;
+    const char* name; // as iconv knows it
 };
 
-// Code page 437, the OEM character set, from 0x80 up; below that it is ASCII.
-static const uint16_t code_page_437_high[128] = {
-    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF,
-    0x00EE, 0x00EC, 0x00C4, 0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,
-    0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192, 0x00E1, 0x00ED, 0x00F3, 0x00FA,
-    0x00F1, 0x00D1, 0x00AA, 0x00BA, 0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,
-    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556, 0x2555, 0x2563, 0x2551, 0x2557,
-    0x255D, 0x255C, 0x255B, 0x2510, 0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,
-    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567, 0x2568, 0x2564, 0x2565, 0x2559,
-    0x2558, 0x2552, 0x2553, 0x256B, 0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,
-    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4, 0x03A6, 0x0398, 0x03A9, 0x03B4,
-    0x221E, 0x03C6, 0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
-    0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
+// ANSI_CHARSET, DEFAULT_CHARSET and every character set not listed here are drawn as
+// Windows-1252.
+static const CodePage code_pages[] = {
+    {ANSI_CHARSET, "CP1252"},   {EASTEUROPE_CHARSET, "CP1250"}, {RUSSIAN_CHARSET, "CP1251"},
+    {GREEK_CHARSET, "CP1253"},  {TURKISH_CHARSET, "CP1254"},    {HEBREW_CHARSET, "CP1255"},
+    {ARABIC_CHARSET, "CP1256"}, {BALTIC_CHARSET, "CP1257"},     {VIETNAMESE_CHARSET, "CP1258"},
+    {THAI_CHARSET, "CP874"},    {OEM_CHARSET, "CP437"},
 };
+constexpr int code_page_count = int(sizeof code_pages / sizeof code_pages[0]);
 
-// Every character set other than OEM_CHARSET is drawn as Windows-1252.
+// The code point of one byte, or 0 when the code page leaves the byte unassigned. Each byte is
+// converted on its own and the converter flushed, since the Hebrew and Vietnamese converters
+// hold a base letter back in case a combining mark follows.
+static uint32_t convert(iconv_t converter, unsigned char byte) {
+    char in[1] = {char(byte)};
+    uint32_t out[2] = {0, 0};
+    char* in_next = in;
+    size_t in_left = 1;
+    char* out_next = reinterpret_cast<char*>(out);
+    size_t out_left = sizeof out;
+    iconv(converter, nullptr, nullptr, nullptr, nullptr);
+    if (iconv(converter, &in_next, &in_left, &out_next, &out_left) == size_t(-1)) return 0;
+    if (iconv(converter, nullptr, nullptr, &out_next, &out_left) == size_t(-1)) return 0;
+    return out_left == sizeof out - sizeof out[0] ? out[0] : 0;
+}
+
+// A byte that the code page leaves unassigned stands for the C1 control or Latin-1 character of
+// the same value, as Windows maps it; a code page the C library lacks is read as Latin-1.
+static void fill_table(const char* name, uint32_t* table) {
+    iconv_t converter = iconv_open("UTF-32LE", name);
+    for (int code = 0; code < 256; ++code) {
+        uint32_t point = converter == iconv_t(-1) ? 0 : convert(converter, (unsigned char)code);
+        table[code] = point ? point : uint32_t(code);
+    }
+    if (converter != iconv_t(-1)) iconv_close(converter);
+}
+
 uint32_t code_point(BYTE charset, int code) {
-    if (charset == OEM_CHARSET) return code < 0x80 ? code : code_page_437_high[code - 0x80];
-    return code >= 0x80 && code < 0xA0 ? windows_1252_high[code - 0x80] : code;
+    static uint32_t tables[code_page_count][256];
+    static bool filled[code_page_count];
+    int page = 0;
+    for (int i = 0; i < code_page_count; ++i)
+        if (code_pages[i].charset == charset) page = i;
+    if (!filled[page]) {
+        fill_table(code_pages[page].name, tables[page]);
+        filled[page] = true;
+    }
+    return tables[page][code & 0xFF];
 }

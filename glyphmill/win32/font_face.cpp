@@ -29,7 +29,7 @@ struct FontFace {
     TEXTMETRICA metrics;
     BYTE charset;
     CodeMapping mapping;
-    bool monospaced; // by its PANOSE proportion, whatever its post table says
+    bool monospaced;                    // by its PANOSE proportion, whatever its post table says
     std::vector<FT_Byte> device_widths; // the font's own advance per glyph at this size, if any
     bool measured;
     int advances[256];                // per code, once measured
@@ -38,9 +38,10 @@ struct FontFace {
 
 // Bilevel, as Windows draws with NONANTIALIASED_QUALITY: the native hinter aimed at a
 // monochrome target snaps stems and edges to whole pixels the way a bilevel rasteriser needs,
-// and a monochrome render then decides each pixel in or out, so nothing is left grey.
-// The auto-hinter stays off because Windows draws a face without instructions unhinted.
-constexpr FT_Int32 load_flags = FT_LOAD_TARGET_MONO | FT_LOAD_NO_AUTOHINT;
+// and a monochrome render then decides each pixel in or out, so nothing is left grey. A face
+// without hinting instructions goes through FreeType's auto-hinter, and a face with a bitmap
+// strike at this size is drawn from that strike, as Windows draws both.
+constexpr FT_Int32 load_flags = FT_LOAD_TARGET_MONO;
 
 static FT_Library library() {
     static FT_Library instance = [] {
@@ -154,24 +155,34 @@ static bool set_scalable_size(FontFace* font, const LOGFONTA& description) {
     return true;
 }
 
-// The range as Windows gives it from the OS/2 table: up to usLastCharIndex, and from two codes
-// below usFirstCharIndex for TrueType outlines, from that index itself for CFF ones, and from
-// 0x1E for a symbol face. A range that ends before it starts is no range: the face's coverage
-// decides instead.
-static void set_listed_range(FontFace* font) {
+// The range as Windows gives it from the OS/2 table, up to usLastCharIndex. It starts two
+// codes below usFirstCharIndex for TrueType outlines (at the index itself when that is below
+// 2), at the index for CFF outlines, and at 0x1E for a symbol face; an index past the one-byte
+// codes counts as the blank's. The default and break characters sit just below and at the
+// index. A range that ends before it starts leaves the face without a usable range.
+static bool set_listed_range(FontFace* font) {
     const TT_OS2* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(font->face, FT_SFNT_OS2));
-    if (!os2 || os2->version == 0xFFFF) return;
+    if (!os2 || os2->version == 0xFFFF) return true;
     FT_ULong length = 0;
     bool cff = FT_Load_Sfnt_Table(font->face, TTAG_CFF, 0, nullptr, &length) == 0;
-    int listed = os2->usFirstCharIndex;
-    int first = font->mapping == CodeMapping::symbol ? 0x1E : cff ? listed : listed - 2;
+    int listed = os2->usFirstCharIndex > 0xFF ? ' ' : os2->usFirstCharIndex;
+    int first = listed, default_char = listed - 1, break_char = listed;
+    if (font->mapping == CodeMapping::symbol) {
+        first = 0x1E;
+    } else if (!cff && listed >= 2) {
+        first = listed - 2;
+    } else if (!cff) {
+        default_char = listed + 1;
+        break_char = listed + 2;
+    }
     int last = std::min(int(os2->usLastCharIndex), 255);
-    if (first < 0 || first > last) return;
+    if (first > last) return false;
     TEXTMETRICA& m = font->metrics;
     m.tmFirstChar = BYTE(first);
     m.tmLastChar = BYTE(last);
-    m.tmDefaultChar = BYTE(listed - 1);
-    m.tmBreakChar = BYTE(listed);
+    m.tmDefaultChar = BYTE(default_char);
+    m.tmBreakChar = BYTE(break_char);
+    return true;
 }
 
 // Bitmap faces are drawn from the strike nearest the size asked for, pixel for pixel.
@@ -267,8 +278,7 @@ static bool set_up_face(FontFace* font, const LOGFONTA& description) {
     TEXTMETRICA& m = font->metrics;
     m.tmCharSet = font->mapping == CodeMapping::symbol ? SYMBOL_CHARSET : description.lfCharSet;
     if (FT_IS_SCALABLE(font->face)) {
-        if (!set_scalable_size(font, description)) return false;
-        set_listed_range(font);
+        if (!set_scalable_size(font, description) || !set_listed_range(font)) return false;
     } else {
         if (!select_strike(font, description)) return false;
         if (fnt && FT_Get_WinFNT_Header(font->face, &header) == 0) take_fnt_metrics(font, header);
@@ -277,7 +287,10 @@ static bool set_up_face(FontFace* font, const LOGFONTA& description) {
     if (!FT_IS_SCALABLE(font->face))
         m.tmMaxCharWidth = std::max(m.tmMaxCharWidth, widest_advance(font));
     m.tmHeight = m.tmAscent + m.tmDescent;
-    m.tmWeight = description.lfWeight ? description.lfWeight : FW_NORMAL;
+    const TT_OS2* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(font->face, FT_SFNT_OS2));
+    m.tmWeight = os2 && os2->version != 0xFFFF && os2->usWeightClass ? os2->usWeightClass
+                 : description.lfWeight                              ? description.lfWeight
+                                                                     : FW_NORMAL;
     m.tmDigitizedAspectX = 96;
     m.tmDigitizedAspectY = 96;
     m.tmItalic = description.lfItalic;
@@ -307,9 +320,10 @@ const TEXTMETRICA& face_metrics(const FontFace* font) {
 }
 
 // Where a TrueType face carries device widths for this size, Windows advances by them.
-// Otherwise the advance is the one that hinting for ordinary (smoothed) output leaves: the
-// hinter aimed at monochrome output also rounds advances to fit the stems, which Windows' does
-// not, so its outline is only used for drawing. All 256 are measured at once because FreeType
+// Otherwise the advance is the one that hinting the outline for ordinary (smoothed) output
+// leaves, even where a bitmap strike draws the glyph: the hinter aimed at monochrome output
+// also rounds advances to fit the stems, which Windows' does not, so its outline is only used
+// for drawing. All 256 are measured at once because FreeType
 // prepares the hinter anew each time the target changes.
 static void measure_advances(FontFace* font) {
     for (int code = 0; code < 256; ++code) {
@@ -317,7 +331,8 @@ static void measure_advances(FontFace* font) {
         int& advance = font->advances[code];
         if (glyph < font->device_widths.size())
             advance = font->device_widths[glyph];
-        else if (FT_Load_Glyph(font->face, glyph, FT_LOAD_NO_AUTOHINT) == 0)
+        else if (FT_Load_Glyph(font->face, glyph,
+                               FT_IS_SCALABLE(font->face) ? FT_LOAD_NO_BITMAP : 0) == 0)
             advance = int((font->face->glyph->advance.x + 32) >> 6);
         else
             advance = 0;
