@@ -5,6 +5,8 @@
 
 #include <iconv.h>
 
+#include <cstring>
+
 struct CodePage {
     BYTE charset;
     const char* name; // as iconv knows it
@@ -36,15 +38,21 @@ static uint32_t convert(iconv_t converter, unsigned char byte) {
     return out_left == sizeof out - sizeof out[0] ? out[0] : 0;
 }
 
-// A byte that the code page leaves unassigned stands for the C1 control or Latin-1 character of
-// the same value, as Windows maps it; a code page the C library lacks is read as Latin-1.
+// A byte that the code page leaves unassigned stands, as Windows maps it, for the C1 control
+// of the same value below 0xA0 and for a private character that no font draws above; both
+// draw the face's default glyph where the face has nothing there. Windows' Hebrew code page
+// has one character more than the C library's: 0xCA, the point holam haser for vav. A code
+// page the C library lacks is read as Latin-1.
+constexpr uint32_t no_character = 0xFFFF;
+
 static void fill_table(const char* name, uint32_t* table) {
     iconv_t converter = iconv_open("UTF-32LE", name);
     for (int code = 0; code < 256; ++code) {
-        uint32_t point = converter == iconv_t(-1) ? 0 : convert(converter, (unsigned char)code);
-        table[code] = point ? point : uint32_t(code);
+        uint32_t point = converter == iconv_t(-1) ? code : convert(converter, (unsigned char)code);
+        table[code] = point ? point : code < 0xA0 ? uint32_t(code) : no_character;
     }
     if (converter != iconv_t(-1)) iconv_close(converter);
+    if (strcmp(name, "CP1255") == 0) table[0xCA] = 0x05BA;
 }
 
 uint32_t code_point(BYTE charset, int code) {

@@ -263,6 +263,43 @@ static bool choose_mapping(FontFace* font, bool fnt) {
     return true;
 }
 
+// The character set a TrueType or OpenType face is drawn in: the one asked for where the
+// face's OS/2 code-page bits list it, otherwise the first that they list. Windows counts no
+// such face as covering the OEM set, and DEFAULT_CHARSET asks for the ANSI one. Faces
+// without code-page bits, and other formats, take the set asked for.
+static BYTE drawn_charset(FT_Face face, BYTE asked) {
+    static const BYTE by_bit[32] = {ANSI_CHARSET,
+                                    EASTEUROPE_CHARSET,
+                                    RUSSIAN_CHARSET,
+                                    GREEK_CHARSET,
+                                    TURKISH_CHARSET,
+                                    HEBREW_CHARSET,
+                                    ARABIC_CHARSET,
+                                    BALTIC_CHARSET,
+                                    VIETNAMESE_CHARSET,
+                                    0,
+                                    0,
+                                    0,
+                                    0,
+                                    0,
+                                    0,
+                                    0,
+                                    THAI_CHARSET};
+    const TT_OS2* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+    if (!os2 || os2->version == 0xFFFF || os2->version == 0) return asked;
+    FT_ULong pages = os2->ulCodePageRange1;
+    if (asked == DEFAULT_CHARSET) asked = ANSI_CHARSET;
+    BYTE first_listed = ANSI_CHARSET;
+    bool found_first = false;
+    for (int bit = 0; bit < 32; ++bit) {
+        if (!(pages & (FT_ULong(1) << bit)) || (bit != 0 && by_bit[bit] == 0)) continue;
+        if (by_bit[bit] == asked) return asked;
+        if (!found_first) first_listed = by_bit[bit];
+        found_first = true;
+    }
+    return first_listed;
+}
+
 // The widest advance, for faces whose own figure may fall short of it.
 static LONG widest_advance(FontFace* font) {
     LONG widest = 0;
@@ -276,7 +313,9 @@ static bool set_up_face(FontFace* font, const LOGFONTA& description) {
     bool fnt = FT_Get_WinFNT_Header(font->face, &header) == 0;
     if (!choose_mapping(font, fnt)) return false;
     TEXTMETRICA& m = font->metrics;
-    m.tmCharSet = font->mapping == CodeMapping::symbol ? SYMBOL_CHARSET : description.lfCharSet;
+    font->charset = FT_IS_SFNT(font->face) ? drawn_charset(font->face, description.lfCharSet)
+                                           : description.lfCharSet;
+    m.tmCharSet = font->mapping == CodeMapping::symbol ? SYMBOL_CHARSET : font->charset;
     if (FT_IS_SCALABLE(font->face)) {
         if (!set_scalable_size(font, description) || !set_listed_range(font)) return false;
     } else {
@@ -302,7 +341,6 @@ FontFace* open_font_face(const LOGFONTA& description) {
     int index = 0;
     if (!library() || !find_font_file(description, path, sizeof path, &index)) return nullptr;
     FontFace* font = new FontFace{};
-    font->charset = description.lfCharSet;
     if (FT_New_Face(library(), path, index, &font->face) != 0) {
         delete font;
         return nullptr;
