@@ -1,6 +1,7 @@
 // A logical font made real: its face opened with FreeType at the size asked for, its metrics
 // as Windows reports them, and its glyphs' advances and images.
 #include "objects.h"
+#include "style_synthesis.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -30,6 +31,8 @@ struct FontFace {
     BYTE charset;
     CodeMapping mapping;
     bool monospaced;                    // by its PANOSE proportion, whatever its post table says
+    bool embolden;                      // bold asked for from a face that is not
+    bool slant;                         // italic asked for from a face that is not
     std::vector<FT_Byte> device_widths; // the font's own advance per glyph at this size, if any
     bool measured;
     int advances[256];                // per code, once measured
@@ -327,12 +330,19 @@ static bool set_up_face(FontFace* font, const LOGFONTA& description) {
         m.tmMaxCharWidth = std::max(m.tmMaxCharWidth, widest_advance(font));
     m.tmHeight = m.tmAscent + m.tmDescent;
     const TT_OS2* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(font->face, FT_SFNT_OS2));
-    m.tmWeight = os2 && os2->version != 0xFFFF && os2->usWeightClass ? os2->usWeightClass
-                 : description.lfWeight                              ? description.lfWeight
-                                                                     : FW_NORMAL;
+    font->embolden = needs_emboldening(font->face, description.lfWeight);
+    font->slant = needs_slant(font->face, description.lfItalic);
+    if (font->embolden) {
+        ++m.tmAveCharWidth;
+        ++m.tmMaxCharWidth;
+    }
+    m.tmWeight = font->embolden                                        ? FW_BOLD
+                 : os2 && os2->version != 0xFFFF && os2->usWeightClass ? os2->usWeightClass
+                 : description.lfWeight                                ? description.lfWeight
+                                                                       : FW_NORMAL;
     m.tmDigitizedAspectX = 96;
     m.tmDigitizedAspectY = 96;
-    m.tmItalic = description.lfItalic;
+    m.tmItalic = description.lfItalic ? 255 : 0;
     return true;
 }
 
@@ -376,8 +386,10 @@ static void measure_advances(FontFace* font) {
             advance = 0;
         // A monospaced face has two widths, the average and the double one that its wide
         // (CJK) characters take, and Windows gives every wider glyph exactly the double.
-        if (font->monospaced && advance > font->metrics.tmAveCharWidth)
-            advance = 2 * int(font->metrics.tmAveCharWidth);
+        // An emboldened glyph is one pixel wider; the double width is the regular face's.
+        int average = int(font->metrics.tmAveCharWidth) - (font->embolden ? 1 : 0);
+        if (font->monospaced && advance > average) advance = 2 * average;
+        if (font->embolden && advance > 0) ++advance;
     }
     font->measured = true;
 }
@@ -421,8 +433,14 @@ static bool render_outline(FontFace* font, FT_Outline* outline, GlyphImage* imag
 
 bool face_glyph_image(FontFace* font, int code, GlyphImage* image) {
     FT_GlyphSlot slot = font->face->glyph;
-    if (FT_Load_Glyph(font->face, glyph_index(font, code), load_flags) != 0) return false;
-    if (slot->format == FT_GLYPH_FORMAT_OUTLINE) return render_outline(font, &slot->outline, image);
+    // Bold and italic are made from the outline, never from a bitmap strike.
+    FT_Int32 flags = load_flags | (font->embolden || font->slant ? FT_LOAD_NO_BITMAP : 0);
+    if (FT_Load_Glyph(font->face, glyph_index(font, code), flags) != 0) return false;
+    if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+        if (font->embolden) embolden_outline(font->face, &slot->outline);
+        if (font->slant) slant_outline(&slot->outline);
+        return render_outline(font, &slot->outline, image);
+    }
     const FT_Bitmap& bitmap = slot->bitmap;
     if (slot->format != FT_GLYPH_FORMAT_BITMAP ||
         (bitmap.pixel_mode != FT_PIXEL_MODE_MONO && bitmap.pixel_mode != FT_PIXEL_MODE_GRAY))

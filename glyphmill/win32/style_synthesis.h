@@ -1,0 +1,20 @@
+// Bold and italic for a face that lacks them, made from its regular outlines as Windows makes
+// them.
+#pragma once
+
+#include "windows.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+// Bold asked for (FW_SEMIBOLD or heavier) from a face lighter than that.
+bool needs_emboldening(FT_Face face, LONG weight_asked);
+
+// Italic asked for from a face that is upright.
+bool needs_slant(FT_Face face, BYTE italic_asked);
+
+// Thickens the outline by a 24th of the em each way; the glyph's advance grows by one pixel.
+void embolden_outline(FT_Face face, FT_Outline* outline);
+
+// Leans the outline right by a quarter of its height above the baseline.
+void slant_outline(FT_Outline* outline);
