@@ -346,6 +346,37 @@ static bool set_up_face(FontFace* font, const LOGFONTA& description) {
     return true;
 }
 
+// A Windows FON file holds one FNT face per size. Windows takes the largest whose em (for a
+// negative height) or cell (for a positive one) does not pass the height asked for, or the
+// smallest when all do.
+static int fnt_strike_index(const char* path, int index, LONG height) {
+    FT_Face face;
+    if (FT_New_Face(library(), path, -1, &face) != 0) return index;
+    FT_Long faces = face->num_faces;
+    FT_Done_Face(face);
+    int best = index, smallest = index;
+    long best_size = -1, smallest_size = LONG_MAX;
+    long wanted = height < 0 ? -long(height) : height > 0 ? height : default_em_pixels;
+    for (int i = 0; i < faces; ++i) {
+        FT_WinFNT_HeaderRec header;
+        if (FT_New_Face(library(), path, i, &face) != 0) continue;
+        bool fnt = FT_Get_WinFNT_Header(face, &header) == 0;
+        FT_Done_Face(face);
+        if (!fnt) continue;
+        long size = height > 0 ? long(header.pixel_height)
+                               : long(header.pixel_height) - header.internal_leading;
+        if (size <= wanted && size > best_size) {
+            best = i;
+            best_size = size;
+        }
+        if (size < smallest_size) {
+            smallest = i;
+            smallest_size = size;
+        }
+    }
+    return best_size >= 0 ? best : smallest;
+}
+
 FontFace* open_font_face(const LOGFONTA& description) {
     char path[4096];
     int index = 0;
@@ -354,6 +385,17 @@ FontFace* open_font_face(const LOGFONTA& description) {
     if (FT_New_Face(library(), path, index, &font->face) != 0) {
         delete font;
         return nullptr;
+    }
+    FT_WinFNT_HeaderRec header;
+    if (FT_Get_WinFNT_Header(font->face, &header) == 0 && font->face->num_faces > 1) {
+        int strike = fnt_strike_index(path, index, description.lfHeight);
+        if (strike != index) {
+            FT_Done_Face(font->face);
+            if (FT_New_Face(library(), path, strike, &font->face) != 0) {
+                delete font;
+                return nullptr;
+            }
+        }
     }
     if (!set_up_face(font, description)) {
         FT_Done_Face(font->face);
