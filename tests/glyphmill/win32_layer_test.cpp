@@ -3,13 +3,132 @@
 #include "layer.h"
 #include "objects.h"
 
+#include "test_files.h"
+
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <climits>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 namespace {
+
+// The fonts these tests measure, each a file of a known version, so that what else a machine
+// has installed cannot change which face a name finds.
+const char* const pinned_fonts[] = {
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+    "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf",
+    "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf",
+    "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf",
+    "/usr/share/fonts/truetype/liberation/LiberationSerif-Regular.ttf",
+    "/usr/share/fonts/truetype/liberation/LiberationMono-Regular.ttf",
+    "/usr/share/fonts/truetype/inconsolata/Inconsolata.otf",
+    "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf",
+    "/usr/share/wine/fonts/tahoma.ttf",
+    "/usr/share/wine/fonts/wingding.ttf",
+    "/usr/share/wine/fonts/symbol.ttf",
+    "/usr/share/wine/fonts/sserife.fon",
+};
+
+void write_bytes(const std::string& path, const std::string& bytes) {
+    FILE* file = fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr) << path;
+    fwrite(bytes.data(), 1, bytes.size(), file);
+    fclose(file);
+}
+
+void replace_all(std::string& bytes, const std::string& from, const std::string& to) {
+    for (size_t at = bytes.find(from); at != std::string::npos; at = bytes.find(from, at))
+        bytes.replace(at, from.size(), to);
+}
+
+std::string utf16be(const std::string& text) {
+    std::string wide;
+    for (char c : text) wide += std::string(1, '\0') + c;
+    return wide;
+}
+
+size_t table_offset(const std::string& font, const char* tag) {
+    int tables = ((unsigned char)font[4] << 8) | (unsigned char)font[5];
+    for (int i = 0; i < tables; ++i) {
+        const char* record = font.data() + 12 + 16 * i;
+        if (memcmp(record, tag, 4) == 0)
+            return (size_t((unsigned char)record[8]) << 24) | ((unsigned char)record[9] << 16) |
+                   ((unsigned char)record[10] << 8) | (unsigned char)record[11];
+    }
+    return 0;
+}
+
+// The font file with its family renamed (to a name as long), changed by change.
+std::string renamed_font(const char* path, const std::string& family, const std::string& renamed,
+                         void (*change)(std::string& font)) {
+    std::string font = read_file(path);
+    std::string compact = family, compact_renamed = renamed;
+    compact.erase(std::remove(compact.begin(), compact.end(), ' '), compact.end());
+    compact_renamed.erase(std::remove(compact_renamed.begin(), compact_renamed.end(), ' '),
+                          compact_renamed.end());
+    for (auto [from, to] : {std::pair<std::string, std::string>{family, renamed},
+                            std::pair<std::string, std::string>{compact, compact_renamed}}) {
+        replace_all(font, from, to);
+        replace_all(font, utf16be(from), utf16be(to));
+    }
+    change(font);
+    return font;
+}
+
+void unchanged(std::string&) {}
+
+// A private fontconfig set-up that knows the pinned fonts and three made here: one whose OS/2
+// table lists its first character after its last, one without any character map, and Wine's
+// TrueType file of MS Sans Serif's bitmap strikes under a name of its own.
+class PinnedFonts : public testing::Environment {
+  public:
+    void SetUp() override {
+        char pattern[] = "/tmp/glyphmill-layer-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        root = pattern;
+        std::string fonts = root + "/fonts";
+        mkdir(fonts.c_str(), 0700);
+        for (const char* path : pinned_fonts) {
+            ASSERT_EQ(access(path, R_OK), 0) << path << " is missing (see scripts/test.sh)";
+            std::string name = strrchr(path, '/');
+            ASSERT_EQ(symlink(path, (fonts + name).c_str()), 0) << path;
+        }
+        write_bytes(
+            fonts + "/contra.ttf",
+            renamed_font(pinned_fonts[0], "DejaVu Sans", "Contra Sans", [](std::string& font) {
+                size_t os2 = table_offset(font, "OS/2");
+                font.replace(os2 + 64, 4, std::string("\x01\x00\x00\x41", 4));
+            }));
+        write_bytes(
+            fonts + "/nomap.ttf",
+            renamed_font(pinned_fonts[0], "DejaVu Sans", "Nomap Sans",
+                         [](std::string& font) { font.replace(font.find("cmap"), 4, "xmap"); }));
+        write_bytes(fonts + "/strikes.ttf",
+                    renamed_font("/usr/share/wine/fonts/ms_sans_serif.ttf", "MS Sans Serif",
+                                 "Strike Sans X", unchanged));
+        std::string config = root + "/fonts.conf";
+        write_bytes(config, "<?xml version=\"1.0\"?>\n<fontconfig>\n  <dir>" + fonts +
+                                "</dir>\n  <cachedir>" + root +
+                                "/cache</cachedir>\n</fontconfig>\n");
+        setenv("FONTCONFIG_FILE", config.c_str(), 1);
+    }
+    void TearDown() override {
+        std::string command = "rm -rf '" + root + "'";
+        if (system(command.c_str()) != 0) ADD_FAILURE() << "cannot remove " << root;
+    }
+
+  private:
+    std::string root;
+};
+
+const testing::Environment* const pinned = testing::AddGlobalTestEnvironment(new PinnedFonts);
 
 TEST(MulDiv, RoundsAndRefuses) {
     struct Case {
@@ -23,26 +142,34 @@ TEST(MulDiv, RoundsAndRefuses) {
             << c.number << " * " << c.numerator << " / " << c.denominator;
 }
 
-TEST(CodePages, MapWindows1252AndCodePage437) {
+TEST(CodePages, MapEachCharacterSetsCodePage) {
     struct Case {
         BYTE charset;
         int code;
         uint32_t point;
     };
-    for (Case c : {Case{ANSI_CHARSET, 'A', 'A'}, Case{ANSI_CHARSET, 0x80, 0x20AC},
-                   Case{ANSI_CHARSET, 0x81, 0x81}, Case{ANSI_CHARSET, 0x9F, 0x178},
-                   Case{ANSI_CHARSET, 0xE9, 0xE9}, Case{DEFAULT_CHARSET, 0x92, 0x2019},
-                   Case{OEM_CHARSET, 'A', 'A'}, Case{OEM_CHARSET, 0x80, 0xC7},
-                   Case{OEM_CHARSET, 0xDB, 0x2588}, Case{OEM_CHARSET, 0xE1, 0xDF},
-                   Case{OEM_CHARSET, 0xFF, 0xA0}})
+    for (Case c : {Case{ANSI_CHARSET, 'A', 'A'},          Case{ANSI_CHARSET, 0x80, 0x20AC},
+                   Case{ANSI_CHARSET, 0x81, 0x81},        Case{ANSI_CHARSET, 0x9F, 0x178},
+                   Case{ANSI_CHARSET, 0xE9, 0xE9},        Case{DEFAULT_CHARSET, 0x92, 0x2019},
+                   Case{OEM_CHARSET, 'A', 'A'},           Case{OEM_CHARSET, 0x80, 0xC7},
+                   Case{OEM_CHARSET, 0xDB, 0x2588},       Case{OEM_CHARSET, 0xE1, 0xDF},
+                   Case{OEM_CHARSET, 0xFF, 0xA0},         Case{EASTEUROPE_CHARSET, 0x8A, 0x160},
+                   Case{EASTEUROPE_CHARSET, 0xB9, 0x105}, Case{RUSSIAN_CHARSET, 0xC0, 0x410},
+                   Case{RUSSIAN_CHARSET, 0xFF, 0x44F},    Case{GREEK_CHARSET, 0xC1, 0x391},
+                   Case{TURKISH_CHARSET, 0xF0, 0x11F},    Case{HEBREW_CHARSET, 0xE0, 0x5D0},
+                   Case{HEBREW_CHARSET, 0xCA, 0x5BA},     Case{ARABIC_CHARSET, 0xC7, 0x627},
+                   Case{BALTIC_CHARSET, 0xD0, 0x160},     Case{VIETNAMESE_CHARSET, 0xD2, 0x309},
+                   Case{THAI_CHARSET, 0xA1, 0xE01},       Case{GREEK_CHARSET, 0x81, 0x81}})
         EXPECT_EQ(code_point(c.charset, c.code), c.point)
             << "charset " << int(c.charset) << " code " << c.code;
 }
 
-HFONT font_of(const char* face, LONG height, BYTE charset = ANSI_CHARSET) {
+HFONT font_of(const char* face, LONG height, BYTE charset = ANSI_CHARSET, LONG weight = FW_NORMAL,
+              BYTE italic = 0) {
     LOGFONTA description{};
     description.lfHeight = height;
-    description.lfWeight = FW_NORMAL;
+    description.lfWeight = weight;
+    description.lfItalic = italic;
     description.lfCharSet = charset;
     description.lfQuality = NONANTIALIASED_QUALITY;
     snprintf(description.lfFaceName, sizeof description.lfFaceName, "%s", face);
@@ -86,11 +213,64 @@ INSTANTIATE_TEST_SUITE_P(Faces, WindowsMetrics,
                                          FaceCase{"Liberation Serif", 13, 12, 10, 31},
                                          FaceCase{"Liberation Mono", 7, 12, 9, 31}));
 
-TEST(Fonts, HeightAboveZeroAsksForTheCell) {
-    EXPECT_EQ(metrics_of(font_of("DejaVu Sans", 26)).tmHeight, 26);
-    EXPECT_EQ(metrics_of(font_of("DejaVu Sans", 12)).tmHeight, 12);
-    EXPECT_EQ(metrics_of(font_of("Liberation Mono", 17)).tmHeight, 17);
+// A face asked for in other sizes, styles and character sets, and what Windows reports for it.
+struct SizeCase {
+    const char* face;
+    LONG height;
+    LONG weight;
+    BYTE italic;
+    BYTE charset;
+    LONG cell, ascent, internal, external, average, widest;
+    int first, last;
+    BYTE charset_drawn;
+};
+
+class WindowsMetricsAtSizes : public testing::TestWithParam<SizeCase> {};
+
+TEST_P(WindowsMetricsAtSizes, MatchWhatWindowsReports) {
+    const SizeCase& c = GetParam();
+    HFONT font = font_of(c.face, c.height, c.charset, c.weight, c.italic);
+    ASSERT_NE(font, nullptr);
+    TEXTMETRICA metrics = metrics_of(font);
+    EXPECT_EQ(metrics.tmHeight, c.cell);
+    EXPECT_EQ(metrics.tmAscent, c.ascent);
+    EXPECT_EQ(metrics.tmInternalLeading, c.internal);
+    EXPECT_EQ(metrics.tmExternalLeading, c.external);
+    EXPECT_EQ(metrics.tmAveCharWidth, c.average);
+    EXPECT_EQ(metrics.tmMaxCharWidth, c.widest);
+    EXPECT_EQ(metrics.tmFirstChar, c.first);
+    EXPECT_EQ(metrics.tmLastChar, c.last);
+    EXPECT_EQ(metrics.tmCharSet, c.charset_drawn);
+    EXPECT_EQ(metrics.tmItalic, c.italic ? 255 : 0);
+    EXPECT_EQ(metrics.tmOverhang, 0);
 }
+
+// A positive height asks for the cell: Windows takes the largest em whose cell stays below
+// half a pixel over it, so the cell may come out a pixel off. CFF faces start their range at
+// usFirstCharIndex; a first index after the last leaves the range up to the last. Bold and
+// italic missing from a face are made from its regular outlines, the bold one pixel wider. A
+// face that lacks the character set asked for draws in one it has, and no TrueType face counts
+// as having the OEM set. A FON file gives the strike whose em or cell fits the height.
+INSTANTIATE_TEST_SUITE_P(
+    Faces, WindowsMetricsAtSizes,
+    testing::Values(SizeCase{"DejaVu Sans", 11, 400, 0, 0, 10, 8, 1, 0, 5, 25, 30, 255, 0},
+                    SizeCase{"DejaVu Sans", 26, 400, 0, 0, 25, 20, 4, 0, 11, 62, 30, 255, 0},
+                    SizeCase{"DejaVu Sans", -10, 400, 0, 0, 11, 9, 2, 0, 5, 28, 30, 255, 0},
+                    SizeCase{"DejaVu Sans", -48, 400, 0, 0, 56, 45, 8, 0, 24, 135, 30, 255, 0},
+                    SizeCase{"Inconsolata", -12, 400, 0, 0, 12, 10, 0, 1, 6, 6, 32, 255, 0},
+                    SizeCase{"IPAGothic", -24, 700, 0, 0, 26, 21, 2, 0, 13, 36, 30, 255, 0},
+                    SizeCase{"IPAGothic", -24, 400, 1, 0, 26, 21, 2, 0, 12, 35, 30, 255, 0},
+                    SizeCase{"IPAGothic", -11, 700, 1, 0, 12, 10, 1, 0, 7, 17, 30, 255, 0},
+                    SizeCase{"Tahoma", -20, 400, 0, 0, 24, 20, 4, 0, 12, 29, 30, 255, 0},
+                    SizeCase{"Wingdings", -11, 400, 0, SYMBOL_CHARSET, 12, 10, 1, 0, 9, 11, 30, 255,
+                             SYMBOL_CHARSET},
+                    SizeCase{"Contra Sans", -11, 400, 0, 0, 13, 10, 2, 0, 6, 31, 30, 65, 0},
+                    SizeCase{"DejaVu Sans", -11, 400, 0, OEM_CHARSET, 13, 10, 2, 0, 6, 31, 30, 255,
+                             0},
+                    SizeCase{"DejaVu Sans", -11, 400, 0, GREEK_CHARSET, 13, 10, 2, 0, 6, 31, 30,
+                             255, GREEK_CHARSET},
+                    SizeCase{"MS Sans Serif", -11, 400, 0, 0, 13, 11, 2, 0, 5, 11, 32, 255, 0},
+                    SizeCase{"MS Sans Serif", -16, 400, 0, 0, 20, 16, 4, 0, 8, 16, 32, 255, 0}));
 
 TEST(Fonts, KeepTheDescriptionAsGiven) {
     HFONT font = font_of("No Such Face Anywhere", -11);
@@ -155,25 +335,144 @@ TEST(Surface, DrawsBlackOnAWhiteCellOverTheGreyBackground) {
     EXPECT_EQ(picture(dc, 9, 14), expected);
 }
 
-TEST(Surface, UncoveredCodesDrawTheDefaultGlyph) {
+// Bytes that a code page leaves unassigned draw the face's default glyph, as a control code
+// does.
+TEST(Surface, UnassignedCodesDrawTheDefaultGlyph) {
+    struct Case {
+        BYTE charset;
+        char code;
+    };
     HWND window = open_window();
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(window, &paint);
     SelectObject(dc, font_of("DejaVu Sans", -11));
-    TextOutA(dc, 0, 0, "\x81", 1);
-    std::vector<std::string> unassigned = picture(dc, 8, 13);
     TextOutA(dc, 0, 0, "\x1e", 1);
-    EXPECT_EQ(unassigned, picture(dc, 8, 13));
-    EXPECT_NE(unassigned[5].find('#'), std::string::npos) << "the default glyph has ink";
+    std::vector<std::string> default_glyph = picture(dc, 8, 13);
+    EXPECT_NE(default_glyph[5].find('#'), std::string::npos) << "the default glyph has ink";
+    for (Case c :
+         {Case{ANSI_CHARSET, '\x81'}, Case{GREEK_CHARSET, '\xaa'}, Case{GREEK_CHARSET, '\xff'},
+          Case{HEBREW_CHARSET, '\xd9'}, Case{BALTIC_CHARSET, '\xa1'}}) {
+        SelectObject(dc, font_of("DejaVu Sans", -11, c.charset));
+        TextOutA(dc, 0, 0, &c.code, 1);
+        EXPECT_EQ(picture(dc, 8, 13), default_glyph)
+            << "charset " << int(c.charset) << " code " << int((unsigned char)c.code);
+    }
 }
 
-TEST(Surface, OemCharacterSetDrawsCodePage437) {
+// Windows counts no TrueType face as covering the OEM character set: it draws the face in
+// Windows-1252 and says so. The OEM stock font is a FON face, whose codes index its glyphs.
+TEST(Surface, OemCharacterSetOnATrueTypeFaceDrawsWindows1252) {
     HWND window = open_window();
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(window, &paint);
-    SelectObject(dc, font_of("DejaVu Sans Mono", -11, OEM_CHARSET));
-    TextOutA(dc, 0, 0, "\xdb", 1); // the full block fills its whole cell
-    for (const std::string& row : picture(dc, 7, 13)) EXPECT_EQ(row, "#######");
+    SelectObject(dc, font_of("DejaVu Sans", -11, OEM_CHARSET));
+    TextOutA(dc, 0, 0, "\xdb", 1);
+    std::vector<std::string> u_circumflex = {
+        "..#..#..", "........", ".#....#.", ".#....#.", ".#....#.", ".#....#.", ".#....#.",
+        ".#....#.", ".##..##.", "..####..", "........", "........", "........"};
+    EXPECT_EQ(picture(dc, 8, 13), u_circumflex);
+}
+
+// Glyphs where the layer once drew otherwise than Windows, each as Windows draws it: ink cut
+// at the cell's bottom, a symbol face's own glyphs, emboldening with slant, a FON face, a face
+// without instructions through the auto-hinter, and a wide default glyph of a monospaced face.
+struct GlyphCase {
+    const char* face;
+    LONG height, weight;
+    BYTE italic, charset;
+    char code;
+    std::vector<std::string> rows;
+};
+
+class WindowsGlyphs : public testing::TestWithParam<GlyphCase> {};
+
+TEST_P(WindowsGlyphs, MatchWhatWindowsDraws) {
+    const GlyphCase& c = GetParam();
+    HWND window = open_window();
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(window, &paint);
+    HFONT font = font_of(c.face, c.height, c.charset, c.weight, c.italic);
+    ASSERT_NE(font, nullptr);
+    SelectObject(dc, font);
+    SIZE size{};
+    ASSERT_TRUE(GetTextExtentPoint32A(dc, &c.code, 1, &size));
+    EXPECT_EQ(size.cx, LONG(c.rows[0].size()));
+    EXPECT_EQ(size.cy, LONG(c.rows.size()));
+    TextOutA(dc, 0, 0, &c.code, 1);
+    EXPECT_EQ(picture(dc, int(size.cx), int(size.cy)), c.rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faces, WindowsGlyphs,
+    testing::Values(
+        GlyphCase{"Inconsolata",
+                  -12,
+                  400,
+                  0,
+                  ANSI_CHARSET,
+                  '\xe7',
+                  {"......", "......", "......", "......", "...#..", ".##.#.", ".#....", ".#....",
+                   ".#....", "..###.", "...#..", "..###."}},
+        GlyphCase{"Wingdings",
+                  -11,
+                  400,
+                  0,
+                  SYMBOL_CHARSET,
+                  'l',
+                  {"........", "........", "........", "..####..", ".######.", ".######.",
+                   ".######.", ".######.", "..####..", "........", "........", "........"}},
+        GlyphCase{"IPAGothic",
+                  -11,
+                  700,
+                  1,
+                  ANSI_CHARSET,
+                  'H',
+                  {".......", ".......", "...#..#", "...#..#", "..##.##", "..#####", "..#..#.",
+                   "..#..#.", ".##.##.", ".......", ".......", "......."}},
+        GlyphCase{"MS Sans Serif",
+                  -11,
+                  400,
+                  0,
+                  ANSI_CHARSET,
+                  'A',
+                  {".......", ".......", "...#...", "...#...", "..#.#..", "..#.#..", ".#...#.",
+                   ".#####.", "#.....#", "#.....#", "#.....#", ".......", "......."}},
+        GlyphCase{"Tahoma",
+                  -11,
+                  400,
+                  0,
+                  ANSI_CHARSET,
+                  '!',
+                  {"...", "...", "...", ".#.", ".#.", ".#.", ".#.", ".#.", ".#.", "...", ".#.",
+                   "...", "..."}},
+        GlyphCase{"IPAGothic",
+                  -11,
+                  400,
+                  0,
+                  ANSI_CHARSET,
+                  '\x81',
+                  {"............", ".#########..", ".##.....##..", ".#.#...#.#..", ".#..#.#..#..",
+                   ".#..##...#..", ".#..##...#..", ".#..#.#..#..", ".#.#...#.#..", ".##.....##..",
+                   ".#########..", "............"}}));
+
+// A face the layer cannot read as Windows would is refused rather than drawn wrongly, and a
+// bitmap face's widest character is never wider than it says.
+TEST(Fonts, RefuseAFaceWithoutACharacterMap) {
+    EXPECT_EQ(font_of("Nomap Sans", -11), nullptr);
+}
+
+TEST(Fonts, BitmapFacesAreNoWiderThanTheyReport) {
+    HDC dc = GetDC(nullptr);
+    SelectObject(dc, font_of("Strike Sans X", -11));
+    TEXTMETRICA metrics{};
+    ASSERT_TRUE(GetTextMetricsA(dc, &metrics));
+    for (int code = metrics.tmFirstChar; code <= metrics.tmLastChar; ++code) {
+        char text = char(code);
+        SIZE size{};
+        ASSERT_TRUE(GetTextExtentPoint32A(dc, &text, 1, &size));
+        EXPECT_LE(size.cx, metrics.tmMaxCharWidth) << "code " << code;
+    }
+    ReleaseDC(nullptr, dc);
 }
 
 TEST(Messages, CloseBeforePaintDestroysAndQuits) {
