@@ -10,6 +10,7 @@
 #include FT_OUTLINE_H
 #include FT_BITMAP_H
 #include FT_WINFONTS_H
+#include FT_ADVANCES_H
 
 #include <algorithm>
 #include <climits>
@@ -31,6 +32,7 @@ struct FontFace {
     BYTE charset;
     CodeMapping mapping;
     bool monospaced;                    // by its PANOSE proportion, whatever its post table says
+    long average_units;                 // xAvgCharWidth, in font units
     bool embolden;                      // bold asked for from a face that is not
     bool slant;                         // italic asked for from a face that is not
     std::vector<FT_Byte> device_widths; // the font's own advance per glyph at this size, if any
@@ -154,6 +156,7 @@ static bool set_scalable_size(FontFace* font, const LOGFONTA& description) {
     m.tmAveCharWidth = os2 ? scale(s, os2->xAvgCharWidth) : m.tmMaxCharWidth;
     constexpr int panose_proportion = 3, panose_monospaced = 9;
     font->monospaced = os2 && os2->panose[panose_proportion] == panose_monospaced;
+    font->average_units = os2 ? os2->xAvgCharWidth : 0;
     if (FT_IS_SFNT(face)) load_device_widths(font, pixels);
     return true;
 }
@@ -326,23 +329,28 @@ static bool set_up_face(FontFace* font, const LOGFONTA& description) {
         if (fnt && FT_Get_WinFNT_Header(font->face, &header) == 0) take_fnt_metrics(font, header);
     }
     if (m.tmFirstChar == 0 && m.tmLastChar == 0) find_covered_range(font);
-    if (!FT_IS_SCALABLE(font->face))
-        m.tmMaxCharWidth = std::max(m.tmMaxCharWidth, widest_advance(font));
-    m.tmHeight = m.tmAscent + m.tmDescent;
-    const TT_OS2* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(font->face, FT_SFNT_OS2));
     font->embolden = needs_emboldening(font->face, description.lfWeight);
     font->slant = needs_slant(font->face, description.lfItalic);
     if (font->embolden) {
         ++m.tmAveCharWidth;
         ++m.tmMaxCharWidth;
     }
+    if (!FT_IS_SCALABLE(font->face))
+        m.tmMaxCharWidth = std::max(m.tmMaxCharWidth, widest_advance(font));
+    m.tmHeight = m.tmAscent + m.tmDescent;
+    const TT_OS2* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(font->face, FT_SFNT_OS2));
     m.tmWeight = font->embolden                                        ? FW_BOLD
                  : os2 && os2->version != 0xFFFF && os2->usWeightClass ? os2->usWeightClass
                  : description.lfWeight                                ? description.lfWeight
                                                                        : FW_NORMAL;
     m.tmDigitizedAspectX = 96;
     m.tmDigitizedAspectY = 96;
-    m.tmItalic = description.lfItalic ? 255 : 0;
+    // Windows reports a bitmap face's own slant, and its bold one pixel wider, by overhang.
+    if (FT_IS_SCALABLE(font->face))
+        m.tmItalic = description.lfItalic ? 255 : 0;
+    else
+        m.tmItalic = font->face->style_flags & FT_STYLE_FLAG_ITALIC ? 255 : 0;
+    m.tmOverhang = font->embolden && !FT_IS_SCALABLE(font->face) ? 1 : 0;
     return true;
 }
 
@@ -427,10 +435,14 @@ static void measure_advances(FontFace* font) {
         else
             advance = 0;
         // A monospaced face has two widths, the average and the double one that its wide
-        // (CJK) characters take, and Windows gives every wider glyph exactly the double.
-        // An emboldened glyph is one pixel wider; the double width is the regular face's.
+        // (CJK) characters take in its design, and Windows gives every wider glyph exactly the
+        // double. An emboldened glyph is one pixel wider; the double width is the regular
+        // face's.
+        FT_Fixed design = 0;
         int average = int(font->metrics.tmAveCharWidth) - (font->embolden ? 1 : 0);
-        if (font->monospaced && advance > average) advance = 2 * average;
+        if (font->monospaced && FT_Get_Advance(font->face, glyph, FT_LOAD_NO_SCALE, &design) == 0 &&
+            design > font->average_units)
+            advance = 2 * average;
         if (font->embolden && advance > 0) ++advance;
     }
     font->measured = true;
@@ -476,7 +488,8 @@ static bool render_outline(FontFace* font, FT_Outline* outline, GlyphImage* imag
 bool face_glyph_image(FontFace* font, int code, GlyphImage* image) {
     FT_GlyphSlot slot = font->face->glyph;
     // Bold and italic are made from the outline, never from a bitmap strike.
-    FT_Int32 flags = load_flags | (font->embolden || font->slant ? FT_LOAD_NO_BITMAP : 0);
+    bool outline = FT_IS_SCALABLE(font->face) && (font->embolden || font->slant);
+    FT_Int32 flags = load_flags | (outline ? FT_LOAD_NO_BITMAP : 0);
     if (FT_Load_Glyph(font->face, glyph_index(font, code), flags) != 0) return false;
     if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
         if (font->embolden) embolden_outline(font->face, &slot->outline);
@@ -491,8 +504,14 @@ bool face_glyph_image(FontFace* font, int code, GlyphImage* image) {
               bitmap.pitch,
               int(bitmap.width),
               int(bitmap.rows),
-              slot->bitmap_left,
+              slot->bitmap_left - (font->slant ? 1 : 0),
               slot->bitmap_top,
               bitmap.pixel_mode == FT_PIXEL_MODE_GRAY};
+    if (font->embolden) {
+        image->pitch = embolden_bitmap(bitmap, font->image);
+        image->buffer = font->image.data();
+        image->width = int(bitmap.width) + 1;
+        image->gray = false;
+    }
     return true;
 }

@@ -4,18 +4,21 @@
 
 #include FT_OUTLINE_H
 #include FT_TRUETYPE_TABLES_H
+#include FT_WINFONTS_H
 
 constexpr int semibold = 600;
 
 bool needs_emboldening(FT_Face face, LONG weight_asked) {
-    if (!FT_IS_SCALABLE(face) || weight_asked < semibold) return false;
+    if (weight_asked < semibold) return false;
     const TT_OS2* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
     if (os2 && os2->version != 0xFFFF && os2->usWeightClass) return os2->usWeightClass < semibold;
+    FT_WinFNT_HeaderRec header;
+    if (FT_Get_WinFNT_Header(face, &header) == 0 && header.weight) return header.weight < semibold;
     return !(face->style_flags & FT_STYLE_FLAG_BOLD);
 }
 
 bool needs_slant(FT_Face face, BYTE italic_asked) {
-    return FT_IS_SCALABLE(face) && italic_asked && !(face->style_flags & FT_STYLE_FLAG_ITALIC);
+    return italic_asked && !(face->style_flags & FT_STYLE_FLAG_ITALIC);
 }
 
 void embolden_outline(FT_Face face, FT_Outline* outline) {
@@ -26,4 +29,21 @@ void embolden_outline(FT_Face face, FT_Outline* outline) {
 void slant_outline(FT_Outline* outline) {
     FT_Matrix shear = {0x10000, 0x4000, 0, 0x10000};
     FT_Outline_Transform(outline, &shear);
+}
+
+int embolden_bitmap(const FT_Bitmap& bitmap, std::vector<unsigned char>& image) {
+    int width = int(bitmap.width) + 1;
+    int pitch = (width + 7) / 8;
+    image.assign(size_t(pitch) * bitmap.rows, 0);
+    for (unsigned row = 0; row < bitmap.rows; ++row) {
+        const unsigned char* source = bitmap.buffer + long(row) * bitmap.pitch;
+        unsigned char* target = image.data() + size_t(row) * pitch;
+        for (unsigned x = 0; x < bitmap.width; ++x) {
+            bool ink = bitmap.pixel_mode == FT_PIXEL_MODE_GRAY ? source[x] >= 128
+                                                               : (source[x / 8] >> (7 - x % 8)) & 1;
+            if (!ink) continue;
+            for (unsigned column : {x, x + 1}) target[column / 8] |= 0x80 >> (column % 8);
+        }
+    }
+    return pitch;
 }

@@ -1,4 +1,4 @@
-// Bold and italic for a face that lacks them, made from its regular outlines as Windows makes
+// Bold and italic for a face that lacks them, made from its regular glyphs as Windows makes
 // them.
 #pragma once
 
@@ -7,10 +7,13 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <vector>
+
 // Bold asked for (FW_SEMIBOLD or heavier) from a face lighter than that.
 bool needs_emboldening(FT_Face face, LONG weight_asked);
 
-// Italic asked for from a face that is upright.
+// Italic asked for from a face that is upright. A bitmap face gets no slant: Windows draws
+// its glyphs one pixel to the left instead.
 bool needs_slant(FT_Face face, BYTE italic_asked);
 
 // Thickens the outline by a 24th of the em each way; the glyph's advance grows by one pixel.
@@ -18,3 +21,7 @@ void embolden_outline(FT_Face face, FT_Outline* outline);
 
 // Leans the outline right by a quarter of its height above the baseline.
 void slant_outline(FT_Outline* outline);
+
+// Bold for a bitmap glyph: each row laid over itself one pixel to the right, into image as
+// one bit a pixel, one column wider. Returns the image's pitch.
+int embolden_bitmap(const FT_Bitmap& bitmap, std::vector<unsigned char>& image);
