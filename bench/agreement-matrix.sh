@@ -27,7 +27,7 @@ fonts=(/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
     /usr/share/fonts/truetype/liberation/LiberationMono-{Regular,Bold,Italic,BoldItalic}.ttf
     /usr/share/fonts/truetype/inconsolata/Inconsolata.otf
     /usr/share/fonts/opentype/ipafont-gothic/ipag.ttf
-    /usr/share/wine/fonts/sserife.fon
+    /usr/share/wine/fonts/sserif{e,ee,er,eg}.fon
     /usr/share/wine/fonts/tahoma.ttf
     /usr/share/wine/fonts/tahomabd.ttf)
 faces=("DejaVu Sans" "DejaVu Sans Mono" "DejaVu Serif" "Liberation Sans" "Liberation Serif"
@@ -89,38 +89,59 @@ for i in "${!cases[@]}"; do
 done
 tests/windows/wine-batch.sh build/windows/glyphmill/glyphmill.exe <"$work/jobs"
 
-total=0 identical=0 glyphs_same=0 glyphs=0
+# Cases where both wrote a file are compared in one run of glyphmill_agreement, which reports
+# each pair in turn: a "FACE: glyphs identical X of Y" line, then its differences indented.
 : >"$work/causes"
+: >"$work/written"
+refused=0
+pairs=()
 for i in "${!cases[@]}"; do
-    total=$((total + 1))
     label="${cases[$i]#*	} ${cases[$i]%%	*}"
-    linux_status=$(cat "$work/$i/linux.status")
-    windows_status=$(cat "$work/$i/windows.status")
-    if [ "$linux_status" != 1 ] || [ "$windows_status" != 1 ]; then
+    linux_status=$(<"$work/$i/linux.status")
+    windows_status=$(<"$work/$i/windows.status")
+    if [ "$linux_status" = 1 ] && [ "$windows_status" = 1 ]; then
+        linux_file=$(echo "$work/$i/linux"/*.c)
+        windows_file=$(echo "$work/$i/windows"/*.c)
+        pairs+=("$linux_file" "$windows_file")
+        same=no
+        if tr -d '\r' <"$windows_file" | cmp -s - "$linux_file"; then same=yes; fi
+        printf '%s\t%s\n' "$same" "$label" >>"$work/written"
+    elif [ "$linux_status" = 2 ] && [ "$windows_status" = 2 ] &&
+        [ "$(tail -n 1 "$work/$i/linux.err")" = "$(tail -n 1 "$work/$i/windows.err" | tr -d '\r')" ]; then
+        refused=$((refused + 1))
+    else
         printf 'run failed (Linux %s, Windows %s)\t%s\n' "$linux_status" "$windows_status" \
             "$label" >>"$work/causes"
-        continue
     fi
-    linux_file=$(ls "$work/$i/linux"/*.c)
-    windows_file=$(ls "$work/$i/windows"/*.c)
-    report=$(build/agreement/tests/windows/glyphmill_agreement --details "$linux_file" \
-        "$windows_file")
-    counts=$(sed -n '1s/.*glyphs identical \([0-9]*\) of \([0-9]*\)$/\1 \2/p' <<<"$report")
-    glyphs_same=$((glyphs_same + ${counts% *}))
-    glyphs=$((glyphs + ${counts#* }))
-    if tr -d '\r' <"$windows_file" | cmp -s - "$linux_file"; then
-        identical=$((identical + 1))
-        continue
-    fi
-    # The first difference's kind: the tag, the range, the widths, the pictures.
-    cause=$(sed -n '2{s/^  //;s/ on Linux.*//;s/:.*//;s/^[0-9]* //;p}' <<<"$report")
-    printf '%s\t%s\n' "${cause:-file text differs}" "$label" >>"$work/causes"
-    if $details; then printf '%s\n%s\n' "$label" "$(tail -n +2 <<<"$report")"; fi
 done
-echo "cases $total, byte-identical $identical, glyphs identical $glyphs_same of $glyphs"
-cut -f1 "$work/causes" | sed 's/^tag .*/tag (cell height or widest width)/' | sort | uniq -c |
-    sort -rn | while read -r count cause; do
+build/agreement/tests/windows/glyphmill_agreement --details "${pairs[@]}" >"$work/report"
+# The first difference's kind names the cause: the tag, the range, the widths, the pictures.
+awk -F'\t' -v written="$work/written" -v causes="$work/causes" -v details="$work/details" '
+    FILENAME == written { same[FNR] = $1; label[FNR] = $2; next }
+    /^faces [0-9]/ { next }
+    /^  / {
+        if (!first[n]) { first[n] = substr($0, 3) }
+        print label[n] ": " substr($0, 3) >details
+        next
+    }
+    { n++; split($0, parts, "glyphs identical "); split(parts[2], counts, " of ")
+      glyphs_same += counts[1]; glyphs += counts[2] }
+    END {
+        for (i = 1; i <= n; i++) {
+            if (same[i] == "yes") { identical++; continue }
+            cause = first[i]
+            sub(/ on Linux.*/, "", cause); sub(/:.*/, "", cause); sub(/^[0-9]+ /, "", cause)
+            if (cause ~ /^tag /) cause = "tag (cell height or widest width)"
+            if (cause == "") cause = "file text differs"
+            print cause "\t" label[i] >>causes
+        }
+        print identical " " glyphs_same " " glyphs
+    }' "$work/written" "$work/report" >"$work/figures"
+read -r identical glyphs_same glyphs <"$work/figures"
+if $details && [ -e "$work/details" ]; then cat "$work/details"; fi
+echo "cases ${#cases[@]}, byte-identical $identical, glyphs identical $glyphs_same of $glyphs"
+echo "both builds refuse alike (no file, the same message): $refused"
+cut -f1 "$work/causes" | sort | uniq -c | sort -rn | while read -r count cause; do
     echo "$cause: $count"
-    awk -F'\t' -v cause="$cause" '{c = $1; sub(/^tag .*/, "tag (cell height or widest width)", c)}
-        c == cause {print "  " $2}' "$work/causes" | head -n 12
+    awk -F'\t' -v cause="$cause" '$1 == cause {print "  " $2}' "$work/causes" | head -n 12
 done

@@ -330,4 +330,93 @@ TEST(Agreement, BothBuildsChooseTheSameFace) {
     fs::remove_all(scratch);
 }
 
+// Sizes, styles and code pages other than the default, one case for each way the Linux layer
+// once measured or drew otherwise than Windows: both builds must write the same file. Both see
+// only the fonts linked here, through a private fontconfig set-up that Wine reads as well; its
+// prefix is its own, since Wine keeps every font it has once seen. The Windows runs share one
+// Wine session.
+TEST(Agreement, SizesStylesAndCodePages) {
+    const char* fonts[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                           "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+                           "/usr/share/fonts/truetype/inconsolata/Inconsolata.otf",
+                           "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf",
+                           "/usr/share/wine/fonts/sserife.fon",
+                           "/usr/share/wine/fonts/tahoma.ttf"};
+    const std::vector<std::vector<std::string>> cases = {
+        {"--pixels", "20", "--bold", "--italic", "DejaVu Sans"},
+        {"--cell", "26", "DejaVu Sans"},
+        {"--charset", "greek", "DejaVu Sans"},
+        {"--charset", "oem", "DejaVu Sans"},
+        {"--pixels", "12", "Inconsolata"},
+        {"--pixels", "16", "--bold", "--italic", "IPAGothic"},
+        {"--pixels", "16", "--bold", "MS Sans Serif"},
+        {"--points", "8", "--dpi", "120", "Tahoma"}};
+    std::string scratch = make_scratch_dir();
+    ASSERT_FALSE(scratch.empty());
+    fs::create_directory(scratch + "/fonts");
+    for (const char* font : fonts) {
+        ASSERT_TRUE(fs::exists(font)) << font;
+        fs::create_symlink(font, scratch + "/fonts/" + fs::path(font).filename().string());
+    }
+    const std::string config = scratch + "/fonts.conf";
+    FILE* file = fopen(config.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    fprintf(file,
+            "<?xml version=\"1.0\"?>\n<fontconfig>\n  <dir>%s/fonts</dir>\n"
+            "  <cachedir>%s/cache</cachedir>\n</fontconfig>\n",
+            scratch.c_str(), scratch.c_str());
+    fclose(file);
+    const std::string prefix = std::string(GLYPHMILL_WINE_PREFIX) + "-matrix";
+    std::string environment =
+        "FONTCONFIG_FILE=" + quoted(config) + " WINEPREFIX=" + quoted(prefix) + " ";
+    ASSERT_EQ(
+        std::system(
+            (environment + quoted(GLYPHMILL_WINE_MAKE_PREFIX) + " " + quoted(prefix)).c_str()),
+        0);
+
+    std::string jobs;
+    for (size_t i = 0; i < cases.size(); ++i) {
+        std::string dir = scratch + "/" + std::to_string(i);
+        fs::create_directories(dir + "/linux");
+        fs::create_directories(dir + "/windows");
+        jobs += dir + "/windows";
+        for (const std::string& argument : cases[i]) jobs += "\t" + argument;
+        jobs += "\n";
+        std::string command = "cd " + quoted(dir + "/linux") +
+                              " && FONTCONFIG_FILE=" + quoted(config) + " " +
+                              quoted(GLYPHMILL_LINUX_EXE);
+        for (const std::string& argument : cases[i]) command += " " + quoted(argument);
+        int status = std::system((command + " 2>/dev/null").c_str());
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << command;
+    }
+    const std::string jobs_file = scratch + "/jobs";
+    file = fopen(jobs_file.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    fputs(jobs.c_str(), file);
+    fclose(file);
+    ASSERT_EQ(std::system((environment + quoted(GLYPHMILL_WINE_BATCH) + " " +
+                           quoted(GLYPHMILL_WINDOWS_EXE) + " < " + quoted(jobs_file))
+                              .c_str()),
+              0);
+
+    for (size_t i = 0; i < cases.size(); ++i) {
+        std::string dir = scratch + "/" + std::to_string(i), label;
+        for (const std::string& argument : cases[i]) label += " " + argument;
+        EXPECT_EQ(read_file(dir + "/windows.status"), "1\n") << label;
+        std::vector<std::string> linux_files, windows_files;
+        for (const char* side : {"linux", "windows"})
+            for (const fs::directory_entry& entry : fs::directory_iterator(dir + "/" + side))
+                (side[0] == 'l' ? linux_files : windows_files).push_back(entry.path().string());
+        ASSERT_EQ(linux_files.size(), 1u) << label;
+        ASSERT_EQ(windows_files.size(), 1u) << label;
+        EXPECT_EQ(fs::path(linux_files[0]).filename(), fs::path(windows_files[0]).filename())
+            << label;
+        std::string windows_text = read_file(windows_files[0]);
+        windows_text.erase(std::remove(windows_text.begin(), windows_text.end(), '\r'),
+                           windows_text.end());
+        EXPECT_EQ(read_file(linux_files[0]), windows_text) << label;
+    }
+    fs::remove_all(scratch);
+}
+
 } // namespace
