@@ -33,6 +33,7 @@ struct FontFace {
     CodeMapping mapping;
     bool monospaced;                    // by its PANOSE proportion, whatever its post table says
     long average_units;                 // xAvgCharWidth, in font units
+    int magnify;                        // a bitmap face drawn at twice its size: 2, else 1
     bool embolden;                      // bold asked for from a face that is not
     bool slant;                         // italic asked for from a face that is not
     std::vector<FT_Byte> device_widths; // the font's own advance per glyph at this size, if any
@@ -335,6 +336,9 @@ static bool set_up_face(FontFace* font, const LOGFONTA& description) {
         ++m.tmAveCharWidth;
         ++m.tmMaxCharWidth;
     }
+    for (LONG* measure : {&m.tmAscent, &m.tmDescent, &m.tmInternalLeading, &m.tmExternalLeading,
+                          &m.tmAveCharWidth, &m.tmMaxCharWidth})
+        *measure *= font->magnify;
     if (!FT_IS_SCALABLE(font->face))
         m.tmMaxCharWidth = std::max(m.tmMaxCharWidth, widest_advance(font));
     m.tmHeight = m.tmAscent + m.tmDescent;
@@ -356,9 +360,11 @@ static bool set_up_face(FontFace* font, const LOGFONTA& description) {
 
 // A Windows FON file holds one FNT face per size. Windows takes the largest whose em (for a
 // negative height) or cell (for a positive one) does not pass the height asked for, or the
-// smallest when all do.
-static int fnt_strike_index(const char* path, int index, LONG height) {
+// smallest when all do; and it draws that one twice as large when the height asked for is
+// twice its size or more.
+static int fnt_strike_index(const char* path, int index, LONG height, int* magnify) {
     FT_Face face;
+    *magnify = 1;
     if (FT_New_Face(library(), path, -1, &face) != 0) return index;
     FT_Long faces = face->num_faces;
     FT_Done_Face(face);
@@ -382,6 +388,7 @@ static int fnt_strike_index(const char* path, int index, LONG height) {
             smallest_size = size;
         }
     }
+    if (best_size > 0 && wanted >= 2 * best_size) *magnify = 2;
     return best_size >= 0 ? best : smallest;
 }
 
@@ -394,9 +401,10 @@ FontFace* open_font_face(const LOGFONTA& description) {
         delete font;
         return nullptr;
     }
+    font->magnify = 1;
     FT_WinFNT_HeaderRec header;
-    if (FT_Get_WinFNT_Header(font->face, &header) == 0 && font->face->num_faces > 1) {
-        int strike = fnt_strike_index(path, index, description.lfHeight);
+    if (FT_Get_WinFNT_Header(font->face, &header) == 0) {
+        int strike = fnt_strike_index(path, index, description.lfHeight, &font->magnify);
         if (strike != index) {
             FT_Done_Face(font->face);
             if (FT_New_Face(library(), path, strike, &font->face) != 0) {
@@ -444,6 +452,7 @@ static void measure_advances(FontFace* font) {
             design > font->average_units)
             advance = 2 * average;
         if (font->embolden && advance > 0) ++advance;
+        advance *= font->magnify;
     }
     font->measured = true;
 }
@@ -485,6 +494,24 @@ static bool render_outline(FontFace* font, FT_Outline* outline, GlyphImage* imag
     return true;
 }
 
+// Each pixel of a bitmap glyph becomes a square of magnify pixels a side.
+static void magnify_image(FontFace* font, GlyphImage* image) {
+    int n = font->magnify;
+    std::vector<unsigned char> source;
+    for (int row = 0; row < image->rows; ++row)
+        for (int x = 0; x < image->width; ++x) {
+            const unsigned char* bits = image->buffer + row * image->pitch;
+            source.push_back(image->gray ? bits[x] >= 128 : (bits[x / 8] >> (7 - x % 8)) & 1);
+        }
+    int width = image->width * n, rows = image->rows * n, pitch = (width + 7) / 8;
+    font->image.assign(size_t(pitch) * rows, 0);
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < width; ++x)
+            if (source[size_t(y / n) * image->width + x / n])
+                font->image[size_t(y) * pitch + x / 8] |= 0x80 >> (x % 8);
+    *image = {font->image.data(), pitch, width, rows, image->left * n, image->top * n, false};
+}
+
 bool face_glyph_image(FontFace* font, int code, GlyphImage* image) {
     FT_GlyphSlot slot = font->face->glyph;
     // Bold and italic are made from the outline, never from a bitmap strike.
@@ -513,5 +540,6 @@ bool face_glyph_image(FontFace* font, int code, GlyphImage* image) {
         image->width = int(bitmap.width) + 1;
         image->gray = false;
     }
+    if (font->magnify > 1) magnify_image(font, image);
     return true;
 }
