@@ -374,8 +374,9 @@ TEST(Surface, OemCharacterSetOnATrueTypeFaceDrawsWindows1252) {
 }
 
 // Glyphs where the layer once drew otherwise than Windows, each as Windows draws it: ink cut
-// at the cell's bottom, a symbol face's own glyphs, emboldening with slant, a FON face, a face
-// without instructions through the auto-hinter, and a wide default glyph of a monospaced face.
+// at the cell's bottom, a symbol face's own glyphs, emboldening with slant, a FON face plain and
+// emboldened, a face without instructions through the auto-hinter, and a wide default glyph of
+// a monospaced face.
 struct GlyphCase {
     const char* face;
     LONG height, weight;
@@ -437,6 +438,15 @@ INSTANTIATE_TEST_SUITE_P(
                   'A',
                   {".......", ".......", "...#...", "...#...", "..#.#..", "..#.#..", ".#...#.",
                    ".#####.", "#.....#", "#.....#", "#.....#", ".......", "......."}},
+        GlyphCase{"MS Sans Serif",
+                  -11,
+                  700,
+                  0,
+                  ANSI_CHARSET,
+                  'A',
+                  {"........", "........", "...##...", "...##...", "..####..", "..####..",
+                   ".##..##.", ".######.", "##....##", "##....##", "##....##", "........",
+                   "........"}},
         GlyphCase{"Tahoma",
                   -11,
                   400,
