@@ -159,7 +159,12 @@ static void find_covered_range(FontFace* font) {
 FontFace* open_font_face(const LOGFONTA& description) {
     char path[4096];
     int index = 0;
-    if (!library() || !find_font_file(description, path, sizeof path, &index)) return nullptr;
+    if (!find_font_file(description, path, sizeof path, &index)) return nullptr;
+    return open_font_file(path, index, description);
+}
+
+FontFace* open_font_file(const char* path, int index, const LOGFONTA& description) {
+    if (!library()) return nullptr;
     FontFace* font = new FontFace{};
     font->charset = description.lfCharSet;
     TEXTMETRICA& m = font->metrics;
@@ -188,6 +193,11 @@ FontFace* open_font_face(const LOGFONTA& description) {
     m.tmItalic = description.lfItalic;
     m.tmCharSet = description.lfCharSet;
     return font;
+}
+
+void close_font_face(FontFace* font) {
+    FT_Done_Face(font->face);
+    delete font;
 }
 
 const TEXTMETRICA& face_metrics(const FontFace* font) {
