@@ -3,7 +3,10 @@
 # writer and the check with arbitrary bytes taken as a font file.
 #   scripts/fuzz-glyphmill.sh [seconds] [build-dir] [libFuzzer options...]
 # The corpus is kept in build-dir/corpus, so long runs build on earlier ones; it starts from
-# the fonts the tests use, a hand-made BDF and FON and, where installed, a Wine .fon and a PCF.
+# the fonts the tests use, a hand-made BDF and FON and, where installed, a Wine .fon, a PCF and
+# a small CFF font. Inputs stop at 128 KiB, which Liberation Mono fits: libFuzzer spends more
+# time copying a larger input than the layer spends on it. DejaVu Sans enters cut there, as a
+# font whose later tables are missing.
 # A crash is written to build-dir as crash-* and can be replayed with
 #   build-dir/glyphmill_fuzz build-dir/crash-...
 # Several workers: scripts/fuzz-glyphmill.sh 3600 build/glyphmill-fuzz -jobs=6 -workers=6
@@ -25,12 +28,12 @@ cp "$root/tests/glyphmill/fuzz/seeds/"* "$seeds/"
 "$build/make_fon" "$seeds/tiny.fon"
 for font in /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf \
     /usr/share/fonts/truetype/liberation/LiberationMono-Regular.ttf \
-    /usr/share/wine/fonts/sserife.fon; do
+    /usr/share/fonts/opentype/stix/STIXSizeOneSym-Regular.otf /usr/share/wine/fonts/sserife.fon; do
     if [ -f "$font" ]; then cp "$font" "$seeds/"; fi
 done
 pcf=/usr/share/fonts/X11/misc/5x7-ISO8859-1.pcf.gz
 if [ -f "$pcf" ]; then gzip -dc "$pcf" >"$seeds/5x7.pcf"; fi
 
 cd "$build"
-exec ./glyphmill_fuzz -max_total_time="$seconds" -print_final_stats=1 -max_len=1048576 "$@" \
+exec ./glyphmill_fuzz -max_total_time="$seconds" -print_final_stats=1 -max_len=131072 "$@" \
     corpus "$seeds"

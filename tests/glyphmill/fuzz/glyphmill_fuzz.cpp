@@ -162,16 +162,20 @@ void capture(HFONT font, size_t input_size) {
                           int(client.right - client.left),
                           int(client.bottom - client.top)};
 
-    char* text = nullptr;
-    size_t length = 0;
-    captured.out = open_memstream(&text, &length);
-    if (!captured.out) fail("open_memstream");
+    // The written file goes into memory that lives across runs, so large files cost no fresh
+    // allocations.
+    static int output = memory_file("glyphmill-output");
+    static FILE* out = fdopen(output, "w+");
+    static std::string text;
+    if (!out || fseek(out, 0, SEEK_SET) != 0 || ftruncate(output, 0) != 0) fail("output file");
+    captured.out = out;
     bool complete = write_font_source(source, captured);
-    if (fclose(captured.out) != 0) fail("fclose");
+    if (fflush(out) != 0) fail("fflush");
+    text.resize(size_t(ftell(out)));
+    if (pread(output, text.data(), text.size(), 0) != ssize_t(text.size())) fail("pread");
     char reason[256];
     if (complete && check_captured_font(captured, reason, sizeof reason))
-        expect_consistent(std::string(text, length), captured);
-    free(text);
+        expect_consistent(text, captured);
     SelectObject(dc, previous);
 }
 
