@@ -34,6 +34,9 @@ done
 pcf=/usr/share/fonts/X11/misc/5x7-ISO8859-1.pcf.gz
 if [ -f "$pcf" ]; then gzip -dc "$pcf" >"$seeds/5x7.pcf"; fi
 
+# A smaller quarantine and no filling of fresh blocks: the layer and the writer allocate much
+# per input, and ASan's defaults spend more time on fresh pages than on the input.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=16:max_malloc_fill_size=0}
 cd "$build"
 exec ./glyphmill_fuzz -max_total_time="$seconds" -print_final_stats=1 -max_len=131072 "$@" \
     corpus "$seeds"

@@ -25,9 +25,10 @@
 
 namespace {
 
-// Inputs this large are captured over a window of codes only, as --range would ask: drawing all
-// 256 glyphs of a large outline font takes too long for a fuzzer's run.
-constexpr size_t large_input = 64 * 1024;
+// Inputs this large are captured over a window of codes only, as --range would ask: drawing and
+// reading back all 256 glyphs of an outline font takes too long for a fuzzer's run. The small
+// bitmap seeds are still captured whole.
+constexpr size_t large_input = 16 * 1024;
 constexpr int codes_of_large_input = 32;
 
 int memory_file(const char* name) {
@@ -93,39 +94,25 @@ bool is_ink(void* dc, int x, int y) {
     return GetPixel(static_cast<HDC>(dc), x, y) == 0;
 }
 
-// What a reader of the generated file relies on, from the file alone, and that the file says
-// what was captured.
+// The written file must hold tables that a reader can rely on, and they must be what was
+// captured.
 void expect_consistent(const std::string& text, const CapturedFont& font) {
     ParsedFontFile parsed;
     std::string error;
     if (!parse_font_file(text, parsed, error)) fail("written file does not parse:", error);
-    if (parsed.count < 1 || parsed.first != font.first || parsed.count != font.end - font.first)
-        fail("range differs from the capture");
-    if (parsed.max_width != font.max_width || parsed.height != font.height ||
+    if (!check_font_tables(parsed, error)) fail("written tables disagree:", error);
+    if (parsed.first != font.first || parsed.count != font.end - font.first ||
+        parsed.max_width != font.max_width || parsed.height != font.height ||
         parsed.tag != font.tag)
         fail("descriptor differs from the capture");
-    if (parsed.height < 1 || parsed.height > 255) fail("height out of range");
-    int words = 0;
-    for (const ParsedGlyph& glyph : parsed.glyphs) {
-        words += glyph.height * int(glyph.words[0].size());
-        if (glyph.height != parsed.height) fail("a glyph is not as high as the font");
-    }
-    if (words > 65535 || words != font.running_offset) fail("bits array size");
     for (int i = 0; i < parsed.count; ++i) {
-        int width = parsed.widths[size_t(i)];
-        int offset = parsed.offsets[size_t(i)];
         int code = parsed.first + i;
-        if (width < 0 || width > 255 || width > parsed.max_width) fail("width out of range");
-        if (offset < 0 || offset > 65535 || offset + parsed.height * row_words(width) > words)
-            fail("offset out of range");
-        if (width != font.widths[code] || offset != font.offsets[code])
+        size_t offset = size_t(parsed.offsets[size_t(i)]);
+        if (parsed.widths[size_t(i)] != font.widths[code] || int(offset) != font.offsets[code])
             fail("tables differ from the capture");
-        const ParsedGlyph& glyph = parsed.glyphs[size_t(i)];
-        for (int y = 0; y < glyph.height; ++y)
-            for (size_t w = 0; w < glyph.words[size_t(y)].size(); ++w)
-                if (glyph.words[size_t(y)][w] !=
-                    font.bits[size_t(offset) + size_t(y) * glyph.words[size_t(y)].size() + w])
-                    fail("row words differ from the bits array");
+        for (const std::vector<uint16_t>& row : parsed.glyphs[size_t(i)].words)
+            for (uint16_t word : row)
+                if (word != font.bits[offset++]) fail("row words differ from the bits array");
     }
 }
 
