@@ -228,6 +228,9 @@ int face_advance(FontFace* font, int code) {
     return font->advances[code & 0xFF];
 }
 
+// How far from the origin, in pixels, an outline is rendered at most.
+constexpr long render_reach = 1024;
+
 // An outline is rendered into a box that encloses all of it. FreeType's own monochrome render
 // rounds the box to the nearest pixel edges and so cuts off pixels at the rim that Windows draws.
 // Only the top of the box stops at the top of the character cell: Windows renders a glyph that
@@ -242,6 +245,13 @@ static bool render_outline(FontFace* font, FT_Outline* outline, GlyphImage* imag
     long right = (box.xMax + 63) >> 6;
     long top = (box.yMax + 63) >> 6;
     if (top > font->metrics.tmAscent) top = std::max(long(font->metrics.tmAscent), bottom + 1);
+    // A corrupt outline may reach millions of pixels away, which would take gigabytes and
+    // minutes to render. Nothing that far from the origin can be seen: glyphs measure at most
+    // 255 pixels, and the mono rasteriser's cut changes pixels only next to it.
+    left = std::clamp(left, -render_reach, render_reach);
+    right = std::clamp(right, left, render_reach);
+    bottom = std::clamp(bottom, -render_reach, render_reach);
+    top = std::clamp(top, bottom, render_reach);
     FT_Bitmap bitmap;
     FT_Bitmap_Init(&bitmap);
     bitmap.width = unsigned(right - left);
@@ -263,7 +273,8 @@ bool face_glyph_image(FontFace* font, int code, GlyphImage* image) {
     if (FT_Load_Glyph(font->face, glyph_index(font, code), load_flags) != 0) return false;
     if (slot->format == FT_GLYPH_FORMAT_OUTLINE) return render_outline(font, &slot->outline, image);
     const FT_Bitmap& bitmap = slot->bitmap;
-    if (slot->format != FT_GLYPH_FORMAT_BITMAP ||
+    // A bitmap font may give a glyph its box but no bits: it draws nothing.
+    if (slot->format != FT_GLYPH_FORMAT_BITMAP || !bitmap.buffer ||
         (bitmap.pixel_mode != FT_PIXEL_MODE_MONO && bitmap.pixel_mode != FT_PIXEL_MODE_GRAY))
         return false;
     *image = {bitmap.buffer,
