@@ -4,8 +4,8 @@
 # (check_font_file) or does not compile.
 #   bench/glyphmill/corrupt-fonts.sh [count]      (default 1200)
 # The fonts are real ones damaged by corrupt_font (bytes flipped, the file cut short, tables
-# swapped, offsets, lengths and numbers replaced), each the only font of a private fontconfig
-# configuration, captured at the default size, as --pixels 16 or as --cell 20 in turn.
+# swapped, offsets, lengths and numbers replaced), each captured with --font-file at the
+# default size, as --pixels 16 or as --cell 20 in turn.
 # Prints the statuses, every wrong file and the line "wrong files with status 1: N of RUNS".
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -46,15 +46,13 @@ run_one() {
     local i=$1 source=$2 dir=$work/runs/$1
     mkdir -p "$dir/font"
     "$tools/corrupt_font" "$i" "$source" "$dir/font/${source##*/}"
-    printf '<fontconfig><dir>%s</dir><cachedir>%s</cachedir></fontconfig>\n' \
-        "$dir/font" "$dir/cache" >"$dir/fonts.conf"
     local size=()
     case $((i % 3)) in
     1) size=(--pixels 16) ;;
     2) size=(--cell 20) ;;
     esac
     local status=0
-    (cd "$dir" && FONTCONFIG_FILE=$dir/fonts.conf timeout 60 "$glyphmill" "${size[@]}" Corrupt \
+    (cd "$dir" && timeout 60 "$glyphmill" "${size[@]}" --font-file "font/${source##*/}" \
         >/dev/null 2>"$dir/stderr") || status=$?
     local verdict=-
     if [ "$status" = 1 ]; then
