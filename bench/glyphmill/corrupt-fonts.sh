@@ -5,7 +5,8 @@
 #   bench/glyphmill/corrupt-fonts.sh [count]      (default 1200)
 # The fonts are real ones damaged by corrupt_font (bytes flipped, the file cut short, tables
 # swapped, offsets, lengths and numbers replaced), each captured with --font-file at the
-# default size, as --pixels 16 or as --cell 20 in turn.
+# default size, as --pixels 16 or as --cell 20 in turn. A font whose family is installed is
+# captured under its family's name, which glyphmill then asks for.
 # Prints the statuses, every wrong file and the line "wrong files with status 1: N of RUNS".
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -40,10 +41,19 @@ pcf=/usr/share/fonts/X11/misc/5x7-ISO8859-1.pcf.gz
 if [ -f "$pcf" ]; then gzip -dc "$pcf" >"$work/fonts/5x7.pcf"; fi
 sources=("$work"/fonts/*)
 echo "sources: ${sources[*]##*/}" >&2
+# The face to give for each source: none where the file's family is its own.
+faces=()
+mkdir "$work/probe"
+for source in "${sources[@]}"; do
+    status=0
+    (cd "$work/probe" && "$root/build/bench/glyphmill/glyphmill" --font-file "$source" \
+        >/dev/null 2>&1) || status=$?
+    if [ "$status" = 1 ]; then faces+=(-); else faces+=("$(fc-scan --format '%{family[0]}' "$source")"); fi
+done
 
 # One run: its own folder, font and configuration; prints "number status verdict".
 run_one() {
-    local i=$1 source=$2 dir=$work/runs/$1
+    local i=$1 source=$2 face=$3 dir=$work/runs/$1
     mkdir -p "$dir/font"
     "$tools/corrupt_font" "$i" "$source" "$dir/font/${source##*/}"
     local size=()
@@ -51,9 +61,10 @@ run_one() {
     1) size=(--pixels 16) ;;
     2) size=(--cell 20) ;;
     esac
-    local status=0
+    local status=0 named=()
+    [ "$face" = - ] || named=("$face")
     (cd "$dir" && timeout 60 "$glyphmill" "${size[@]}" --font-file "font/${source##*/}" \
-        >/dev/null 2>"$dir/stderr") || status=$?
+        "${named[@]}" >/dev/null 2>"$dir/stderr") || status=$?
     local verdict=-
     if [ "$status" = 1 ]; then
         local file
@@ -73,8 +84,9 @@ run_one() {
 export -f run_one
 export work tools root glyphmill=$root/build/bench/glyphmill/glyphmill
 
-for ((i = 0; i < count; ++i)); do echo "$i ${sources[i % ${#sources[@]}]}"; done |
-    xargs -P 4 -n 2 bash -c 'run_one "$0" "$1"' >"$work/results"
+for ((i = 0; i < count; ++i)); do
+    printf '%s\0%s\0%s\0' "$i" "${sources[i % ${#sources[@]}]}" "${faces[i % ${#sources[@]}]}"
+done | xargs -0 -P 4 -n 3 bash -c 'run_one "$0" "$1" "$2"' >"$work/results"
 
 awk '{ ++status[$2] } END { for (s in status) printf "status %s: %d\n", s, status[s] }' \
     "$work/results" | sort
