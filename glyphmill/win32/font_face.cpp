@@ -395,7 +395,12 @@ static int fnt_strike_index(const char* path, int index, LONG height, int* magni
 FontFace* open_font_face(const LOGFONTA& description) {
     char path[4096];
     int index = 0;
-    if (!library() || !find_font_file(description, path, sizeof path, &index)) return nullptr;
+    if (!find_font_file(description, path, sizeof path, &index)) return nullptr;
+    return open_font_file(path, index, description);
+}
+
+FontFace* open_font_file(const char* path, int index, const LOGFONTA& description) {
+    if (!library()) return nullptr;
     FontFace* font = new FontFace{};
     if (FT_New_Face(library(), path, index, &font->face) != 0) {
         delete font;
@@ -419,6 +424,11 @@ FontFace* open_font_face(const LOGFONTA& description) {
         return nullptr;
     }
     return font;
+}
+
+void close_font_face(FontFace* font) {
+    FT_Done_Face(font->face);
+    delete font;
 }
 
 const TEXTMETRICA& face_metrics(const FontFace* font) {
@@ -462,6 +472,9 @@ int face_advance(FontFace* font, int code) {
     return font->advances[code & 0xFF];
 }
 
+// How far from the origin, in pixels, an outline is rendered at most.
+constexpr long render_reach = 1024;
+
 // An outline is rendered into a box that encloses all of it. FreeType's own monochrome render
 // rounds the box to the nearest pixel edges and so cuts off pixels at the rim that Windows draws.
 // The box stops at the character cell's top and bottom: Windows renders a glyph that reaches
@@ -478,6 +491,13 @@ static bool render_outline(FontFace* font, FT_Outline* outline, GlyphImage* imag
     if (top > font->metrics.tmAscent) top = std::max(long(font->metrics.tmAscent), bottom + 1);
     if (bottom < -font->metrics.tmDescent)
         bottom = std::min(long(-font->metrics.tmDescent), top - 1);
+    // A corrupt outline may reach millions of pixels away, which would take gigabytes and
+    // minutes to render. Nothing that far from the origin can be seen: glyphs measure at most
+    // 255 pixels, and the mono rasteriser's cut changes pixels only next to it.
+    left = std::clamp(left, -render_reach, render_reach);
+    right = std::clamp(right, left, render_reach);
+    bottom = std::clamp(bottom, -render_reach, render_reach);
+    top = std::clamp(top, bottom, render_reach);
     FT_Bitmap bitmap;
     FT_Bitmap_Init(&bitmap);
     bitmap.width = unsigned(right - left);
@@ -524,7 +544,8 @@ bool face_glyph_image(FontFace* font, int code, GlyphImage* image) {
         return render_outline(font, &slot->outline, image);
     }
     const FT_Bitmap& bitmap = slot->bitmap;
-    if (slot->format != FT_GLYPH_FORMAT_BITMAP ||
+    // A bitmap font may give a glyph its box but no bits: it draws nothing.
+    if (slot->format != FT_GLYPH_FORMAT_BITMAP || !bitmap.buffer ||
         (bitmap.pixel_mode != FT_PIXEL_MODE_MONO && bitmap.pixel_mode != FT_PIXEL_MODE_GRAY))
         return false;
     *image = {bitmap.buffer,

@@ -1,4 +1,5 @@
 // GDI objects: the stock brush and fonts, logical fonts, and their descriptions.
+#include "layer.h"
 #include "objects.h"
 
 #include <cstring>
@@ -75,6 +76,20 @@ HFONT WINAPI CreateFontIndirectA(const LOGFONTA* description) {
     GdiObject* font = new_font(*description);
     font->face = face;
     return reinterpret_cast<HFONT>(font);
+}
+
+// Left out of the list of objects, so that deleting it leaves no trace.
+HFONT layer_font_from_file(const char* path, int index, const LOGFONTA& description) {
+    FontFace* face = open_font_file(path, index, description);
+    if (!face) return nullptr;
+    return reinterpret_cast<HFONT>(
+        new GdiObject{GdiKind::font, 0, description, face, false, nullptr});
+}
+
+void layer_delete_font(HFONT font) {
+    GdiObject* gdi = gdi_object(font);
+    close_font_face(gdi->face);
+    delete gdi;
 }
 
 int WINAPI GetObjectA(HGDIOBJ object, int size, LPVOID buffer) {

@@ -14,3 +14,8 @@ void layer_queue_user_message(UINT message, WPARAM wparam, LPARAM lparam);
 
 // Surfaces from GetDC that have not been given back with ReleaseDC.
 int layer_open_dcs();
+
+// A logical font drawn from the face at index in the font file at path, with no search for the
+// file. It is the caller's: layer_delete_font closes it once no surface has it selected.
+HFONT layer_font_from_file(const char* path, int index, const LOGFONTA& description);
+void layer_delete_font(HFONT font);

@@ -64,6 +64,9 @@ struct GlyphImage {
 };
 
 FontFace* open_font_face(const LOGFONTA& description);
+// The face at index in the file at path, as open_font_face makes it once the file is found.
+FontFace* open_font_file(const char* path, int index, const LOGFONTA& description);
+void close_font_face(FontFace* face);
 const TEXTMETRICA& face_metrics(const FontFace* face);
 int face_advance(FontFace* face, int code);
 bool face_glyph_image(FontFace* face, int code, GlyphImage* image);

@@ -200,3 +200,31 @@ bool parse_font_file(const std::string& text, ParsedFontFile& font, std::string&
     error = in.error;
     return ok;
 }
+
+bool check_font_tables(const ParsedFontFile& font, std::string& error) {
+    auto fault = [&error](const std::string& what) {
+        error = what;
+        return false;
+    };
+    if (font.count < 1 || font.glyphs.size() != size_t(font.count)) return fault("no glyphs");
+    if (font.height < 1 || font.height > 255) return fault("height " + std::to_string(font.height));
+    long words = 0;
+    for (const ParsedGlyph& glyph : font.glyphs) {
+        if (glyph.height != font.height)
+            return fault("glyph " + std::to_string(glyph.code) + " is not as high as the font");
+        words += long(glyph.height) * long(glyph.words.empty() ? 1 : glyph.words[0].size());
+    }
+    if (words > 65535) return fault("bits array of " + std::to_string(words) + " words");
+    for (size_t i = 0; i < font.glyphs.size(); ++i) {
+        int width = font.widths[i];
+        long offset = font.offsets[i];
+        long rows_end = offset + long(font.height) * (width > 16 ? (width + 15) / 16 : 1);
+        std::string code = std::to_string(font.glyphs[i].code);
+        if (width < 0 || width > 255 || width > font.max_width)
+            return fault("glyph " + code + " is " + std::to_string(width) +
+                         " wide, the maximum width is " + std::to_string(font.max_width));
+        if (offset < 0 || offset > 65535 || rows_end > words)
+            return fault("glyph " + code + "'s rows lie outside the bits array");
+    }
+    return true;
+}

@@ -32,3 +32,9 @@ struct ParsedFontFile {
 // given_tag where one is given.
 bool parse_font_file(const std::string& text, ParsedFontFile& font, std::string& error,
                      const std::string& given_tag = "");
+
+// What a reader of the tables relies on, beyond the format that parse_font_file checks: at
+// least one glyph, the height 1 to 255, every glyph as high as the font, every width within
+// the maximum width and unsigned char, and every glyph's rows inside a bits array that
+// unsigned short offsets can index. On a fault returns false with the first one in error.
+bool check_font_tables(const ParsedFontFile& font, std::string& error);

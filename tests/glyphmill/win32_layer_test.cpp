@@ -485,6 +485,110 @@ TEST(Fonts, BitmapFacesAreNoWiderThanTheyReport) {
     ReleaseDC(nullptr, dc);
 }
 
+std::string big_endian(uint32_t value, int bytes) {
+    std::string text;
+    for (int i = bytes - 1; i >= 0; --i) text += char((value >> (8 * i)) & 0xFF);
+    return text;
+}
+
+// A TrueType font of one glyph, drawn for every code: a square whose top edge lies at the
+// ascent and whose other edges lie 21 million units (113,000 pixels at 11) to the right and
+// below, reached in steps of 30000 units, the largest a point may move.
+std::string far_reaching_truetype() {
+    constexpr int steps = 700, step = 30000, top = 1900;
+    std::string xs = big_endian(0, 2), ys = big_endian(top, 2);
+    for (int side = 0; side < 3; ++side)
+        for (int i = 0; i < steps; ++i) {
+            xs += big_endian(uint32_t(side == 0 ? step : side == 2 ? -step : 0), 2);
+            ys += big_endian(uint32_t(side == 1 ? -step : 0), 2);
+        }
+    int points = 3 * steps + 1;
+    std::string glyf = big_endian(1, 2) + std::string(8, '\0') + big_endian(points - 1, 2) +
+                       big_endian(0, 2) + std::string(size_t(points), '\x01') + xs + ys;
+    glyf.resize((glyf.size() + 1) / 2 * 2, '\0'); // short offsets count words
+    std::string head = big_endian(0x10000, 4) + big_endian(0x10000, 4) + big_endian(0, 4) +
+                       big_endian(0x5F0F3CF5, 4) + big_endian(0, 2) + big_endian(2048, 2) +
+                       std::string(26, '\0') + big_endian(8, 2) + big_endian(2, 2) +
+                       std::string(4, '\0');
+    std::string hhea = big_endian(0x10000, 4) + big_endian(top, 2) + big_endian(uint32_t(-500), 2) +
+                       big_endian(0, 2) + big_endian(1024, 2) + std::string(22, '\0') +
+                       big_endian(1, 2);
+    std::string maxp = big_endian(0x10000, 4) + big_endian(1, 2) + big_endian(points, 2) +
+                       big_endian(1, 2) + std::string(4, '\0') + big_endian(2, 2) +
+                       std::string(16, '\0');
+    std::vector<std::pair<std::string, std::string>> tables = {
+        {"glyf", glyf},
+        {"head", head},
+        {"hhea", hhea},
+        {"hmtx", big_endian(1024, 2) + big_endian(0, 2)},
+        {"loca", big_endian(0, 2) + big_endian(uint32_t(glyf.size() / 2), 2)},
+        {"maxp", maxp}};
+    std::string font = big_endian(0x10000, 4) + big_endian(uint32_t(tables.size()), 2) +
+                       big_endian(64, 2) + big_endian(2, 2) + big_endian(32, 2);
+    std::string data;
+    for (auto& [tag, table] : tables) {
+        font += tag + big_endian(0, 4) +
+                big_endian(uint32_t(12 + tables.size() * 16 + data.size()), 4) +
+                big_endian(uint32_t(table.size()), 4);
+        data += table;
+        data.resize((data.size() + 3) / 4 * 4, '\0');
+    }
+    return font + data;
+}
+
+// A BDF font whose one glyph has a box but no BITMAP lines.
+const char glyph_without_bits[] = "STARTFONT 2.1\n"
+                                  "FONT -Test-Blank-Medium-R-Normal--8-80-75-75-C-60-ISO8859-1\n"
+                                  "SIZE 8 75 75\n"
+                                  "FONTBOUNDINGBOX 6 8 0 -1\n"
+                                  "STARTPROPERTIES 4\n"
+                                  "FONT_ASCENT 7\n"
+                                  "FONT_DESCENT 1\n"
+                                  "CHARSET_REGISTRY \"ISO8859\"\n"
+                                  "CHARSET_ENCODING \"1\"\n"
+                                  "ENDPROPERTIES\n"
+                                  "CHARS 1\n"
+                                  "STARTCHAR A\n"
+                                  "ENCODING 65\n"
+                                  "SWIDTH 750 0\n"
+                                  "DWIDTH 6 0\n"
+                                  "BBX 5 7 0 0\n"
+                                  "ENDCHAR\n"
+                                  "ENDFONT\n";
+
+// Corrupt fonts, opened from their files directly: each draws what can be drawn of its glyph
+// into the cell, quickly and without reading outside the glyph's image.
+TEST(Surface, CorruptFontsDrawWithinTheCell) {
+    struct Case {
+        const char* name;
+        std::string font;
+        int width, height;
+        char ink;
+    };
+    for (const Case& c : {Case{"far_reaching.ttf", far_reaching_truetype(), 6, 13, '#'},
+                          Case{"glyph_without_bits.bdf", glyph_without_bits, 6, 8, '.'}}) {
+        std::string path = testing::TempDir() + c.name;
+        FILE* file = fopen(path.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        fwrite(c.font.data(), 1, c.font.size(), file);
+        fclose(file);
+        LOGFONTA description{};
+        description.lfHeight = -11;
+        HFONT font = layer_font_from_file(path.c_str(), 0, description);
+        ASSERT_NE(font, nullptr) << c.name;
+        HWND window = open_window();
+        PAINTSTRUCT paint;
+        HDC dc = BeginPaint(window, &paint);
+        HGDIOBJ previous = SelectObject(dc, font);
+        TextOutA(dc, 0, 0, "A", 1);
+        std::vector<std::string> cell(size_t(c.height), std::string(size_t(c.width), c.ink));
+        EXPECT_EQ(picture(dc, c.width, c.height), cell) << c.name;
+        SelectObject(dc, previous);
+        layer_delete_font(font);
+        remove(path.c_str());
+    }
+}
+
 TEST(Messages, CloseBeforePaintDestroysAndQuits) {
     layer_queue_user_message(WM_LBUTTONDOWN, 0, 0);
     layer_queue_user_message(WM_CLOSE, 0, 0);
