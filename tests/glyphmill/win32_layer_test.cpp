@@ -516,7 +516,14 @@ std::string far_reaching_truetype() {
     std::string maxp = big_endian(0x10000, 4) + big_endian(1, 2) + big_endian(points, 2) +
                        big_endian(1, 2) + std::string(4, '\0') + big_endian(2, 2) +
                        std::string(16, '\0');
+    // A Unicode charmap that maps nothing: every code draws glyph 0, the far-reaching one.
+    std::string cmap = big_endian(0, 2) + big_endian(1, 2) + big_endian(3, 2) + big_endian(1, 2) +
+                       big_endian(12, 4) + big_endian(4, 2) + big_endian(24, 2) + big_endian(0, 2) +
+                       big_endian(2, 2) + big_endian(2, 2) + big_endian(0, 2) + big_endian(0, 2) +
+                       big_endian(0xFFFF, 2) + big_endian(0, 2) + big_endian(0xFFFF, 2) +
+                       big_endian(1, 2) + big_endian(0, 2);
     std::vector<std::pair<std::string, std::string>> tables = {
+        {"cmap", cmap},
         {"glyf", glyf},
         {"head", head},
         {"hhea", hhea},
