@@ -49,7 +49,7 @@ struct FontFace {
 // strike at this size is drawn from that strike, as Windows draws both.
 constexpr FT_Int32 load_flags = FT_LOAD_TARGET_MONO;
 
-static FT_Library library() {
+FT_Library freetype_library() {
     static FT_Library instance = [] {
         FT_Library created = nullptr;
         if (FT_Init_FreeType(&created) != 0) return static_cast<FT_Library>(nullptr);
@@ -365,7 +365,7 @@ static bool set_up_face(FontFace* font, const LOGFONTA& description) {
 static int fnt_strike_index(const char* path, int index, LONG height, int* magnify) {
     FT_Face face;
     *magnify = 1;
-    if (FT_New_Face(library(), path, -1, &face) != 0) return index;
+    if (FT_New_Face(freetype_library(), path, -1, &face) != 0) return index;
     FT_Long faces = face->num_faces;
     FT_Done_Face(face);
     int best = index, smallest = index;
@@ -373,7 +373,7 @@ static int fnt_strike_index(const char* path, int index, LONG height, int* magni
     long wanted = height < 0 ? -long(height) : height > 0 ? height : default_em_pixels;
     for (int i = 0; i < faces; ++i) {
         FT_WinFNT_HeaderRec header;
-        if (FT_New_Face(library(), path, i, &face) != 0) continue;
+        if (FT_New_Face(freetype_library(), path, i, &face) != 0) continue;
         bool fnt = FT_Get_WinFNT_Header(face, &header) == 0;
         FT_Done_Face(face);
         if (!fnt) continue;
@@ -400,9 +400,9 @@ FontFace* open_font_face(const LOGFONTA& description) {
 }
 
 FontFace* open_font_file(const char* path, int index, const LOGFONTA& description) {
-    if (!library()) return nullptr;
+    if (!freetype_library()) return nullptr;
     FontFace* font = new FontFace{};
-    if (FT_New_Face(library(), path, index, &font->face) != 0) {
+    if (FT_New_Face(freetype_library(), path, index, &font->face) != 0) {
         delete font;
         return nullptr;
     }
@@ -412,7 +412,7 @@ FontFace* open_font_file(const char* path, int index, const LOGFONTA& descriptio
         int strike = fnt_strike_index(path, index, description.lfHeight, &font->magnify);
         if (strike != index) {
             FT_Done_Face(font->face);
-            if (FT_New_Face(library(), path, strike, &font->face) != 0) {
+            if (FT_New_Face(freetype_library(), path, strike, &font->face) != 0) {
                 delete font;
                 return nullptr;
             }
@@ -508,7 +508,7 @@ static bool render_outline(FontFace* font, FT_Outline* outline, GlyphImage* imag
     font->image.assign(size_t(bitmap.pitch) * bitmap.rows, 0);
     bitmap.buffer = font->image.data();
     FT_Outline_Translate(outline, -left * 64, -bottom * 64);
-    if (FT_Outline_Get_Bitmap(library(), outline, &bitmap) != 0) return false;
+    if (FT_Outline_Get_Bitmap(freetype_library(), outline, &bitmap) != 0) return false;
     *image = {bitmap.buffer, bitmap.pitch, int(bitmap.width), int(bitmap.rows), int(left),
               int(top),      false};
     return true;

@@ -24,15 +24,6 @@ static FcConfig* font_config() {
     return config;
 }
 
-static FT_Library name_library() {
-    static FT_Library instance = [] {
-        FT_Library created = nullptr;
-        if (FT_Init_FreeType(&created) != 0) return static_cast<FT_Library>(nullptr);
-        return created;
-    }();
-    return instance;
-}
-
 // A face as the font mapper sees it.
 struct MappedFace {
     std::string path;
@@ -110,7 +101,7 @@ static std::string sfnt_name(FT_Face face, FT_UShort id) {
 
 static bool read_face(const std::string& path, int index, MappedFace& mapped) {
     FT_Face face;
-    if (!name_library() || FT_New_Face(name_library(), path.c_str(), index, &face) != 0)
+    if (!freetype_library() || FT_New_Face(freetype_library(), path.c_str(), index, &face) != 0)
         return false;
     mapped = MappedFace{path, index, "", "", false, false, false, 0, 0, 0, {0, 0}, false, 0};
     mapped.family = sfnt_name(face, TT_NAME_ID_FONT_FAMILY);

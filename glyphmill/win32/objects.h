@@ -63,6 +63,10 @@ struct GlyphImage {
     bool gray;
 };
 
+// The one FreeType instance of the layer, made on first use; none when FreeType cannot start.
+struct FT_LibraryRec_;
+FT_LibraryRec_* freetype_library();
+
 FontFace* open_font_face(const LOGFONTA& description);
 // The face at index in the file at path, as open_font_face makes it once the file is found.
 FontFace* open_font_file(const char* path, int index, const LOGFONTA& description);

@@ -20,20 +20,10 @@ struct PrivateFace {
 
 static std::vector<PrivateFace> private_faces;
 
-// Names are read with a FreeType instance of this file's own, which frees each face at once.
-static FT_Library name_reader() {
-    static FT_Library instance = [] {
-        FT_Library created = nullptr;
-        if (FT_Init_FreeType(&created) != 0) return static_cast<FT_Library>(nullptr);
-        return created;
-    }();
-    return instance;
-}
-
 // A face can be drawn when it has a family name and either outlines or a bitmap strike.
 static bool add_face(const char* path, int index, int* faces) {
     FT_Face face;
-    if (FT_New_Face(name_reader(), path, index, &face) != 0) return false;
+    if (FT_New_Face(freetype_library(), path, index, &face) != 0) return false;
     if (faces) *faces = int(face->num_faces);
     bool usable = face->family_name && *face->family_name &&
                   (FT_IS_SCALABLE(face) || face->num_fixed_sizes > 0);
@@ -49,7 +39,7 @@ static bool add_face(const char* path, int index, int* faces) {
 // be read or holds no face that can be drawn. The layer has no fonts shared between processes,
 // so every file is private whatever the flags say.
 int WINAPI AddFontResourceExA(LPCSTR path, DWORD, LPVOID) {
-    if (!path || !name_reader()) return 0;
+    if (!path || !freetype_library()) return 0;
     int faces = 0;
     int added = add_face(path, 0, &faces);
     for (int index = 1; index < faces; ++index) added += add_face(path, index, nullptr);
