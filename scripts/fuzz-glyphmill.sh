@@ -13,7 +13,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-600}
-build=${2:-$root/build/glyphmill-fuzz}
+build=$(realpath -m "${2:-$root/build/glyphmill-fuzz}")
 shift $(($# < 2 ? $# : 2))
 
 "$root/scripts/need-packages.sh" clang-14 libclang-rt-14-dev libfreetype-dev libfontconfig-dev \
