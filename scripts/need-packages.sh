@@ -15,5 +15,7 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 echo "installing ${missing[*]}" >&2
 export DEBIAN_FRONTEND=noninteractive
-apt-get update -q >&2
-apt-get install -y -q --no-install-recommends "${missing[@]}" >&2
+# Several builds may install at once; each waits for the others' lock instead of failing.
+wait_lock=(-o DPkg::Lock::Timeout=1800)
+apt-get "${wait_lock[@]}" update -q >&2
+apt-get "${wait_lock[@]}" install -y -q --no-install-recommends "${missing[@]}" >&2
