@@ -7,8 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-
-#include <sys/stat.h>
+#include <string>
 
 #include "capture.h"
 #ifdef _WIN32
@@ -19,15 +18,13 @@
 #include "font_preview.h"
 #include "font_source.h"
 #include "options.h"
-#include "output_file.h"
+#include "output_files.h"
 #include "private_font.h"
 
 static HINSTANCE instance;
 static HFONT font;
 static CaptureOptions options;
 static CapturedFont captured;
-static char file_name[1200];
-static char preview_temp_name[sizeof options.preview + 32]; // while the preview is written
 
 static const char usage[] =
     "usage: glyphmill [OPTION...] [--] [FACE | NUMBER]\n"
@@ -66,14 +63,18 @@ static const char usage[] =
 
 // Every failure reaches the user through here, as one line.
 static void report_failure(const char* format, ...) {
-    char line[1600];
     va_list arguments;
     va_start(arguments, format);
-    vsnprintf(line, sizeof line, format, arguments);
+    va_list again;
+    va_copy(again, arguments);
+    int length = vsnprintf(nullptr, 0, format, arguments);
     va_end(arguments);
-    fprintf(stderr, "glyphmill: %s\n", line);
+    std::string line(size_t(length > 0 ? length : 0) + 1, '\0');
+    vsnprintf(line.data(), line.size(), format, again);
+    va_end(again);
+    fprintf(stderr, "glyphmill: %s\n", line.c_str());
 #ifdef _WIN32
-    notice_failure(line);
+    notice_failure(line.c_str());
 #endif
 }
 
@@ -102,20 +103,6 @@ static void add_style_to_face(char* face, size_t size) {
         snprintf(face + length, size - length, "%d", options.code_page);
 }
 
-// Where the file goes: the tag's name in the working directory, the path given, or the tag's
-// name inside the folder given.
-static void name_output_file() {
-    const char* output = options.output;
-    struct stat status;
-    if (!*output)
-        snprintf(file_name, sizeof file_name, "%s.c", captured.tag);
-    else if (stat(output, &status) == 0 && S_ISDIR(status.st_mode))
-        snprintf(file_name, sizeof file_name, "%s%s%s.c", output,
-                 output[strlen(output) - 1] == '/' ? "" : "/", captured.tag);
-    else
-        snprintf(file_name, sizeof file_name, "%s", output);
-}
-
 static void draw_glyph(void* dc, const char* text) {
     TextOutA(static_cast<HDC>(dc), 0, 0, text, 1);
 }
@@ -130,69 +117,40 @@ static bool is_ink(void* dc, int x, int y) {
     return GetPixel(static_cast<HDC>(dc), x, y) == 0;
 }
 
-static const char* system_error_text(DWORD error) {
-    static char text[256];
-    DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                  nullptr, error, 0, text, sizeof text, nullptr);
-    while (length > 0 && (text[length - 1] == '\n' || text[length - 1] == '\r' ||
-                          text[length - 1] == ' ' || text[length - 1] == '.'))
-        text[--length] = 0;
-    if (length == 0) snprintf(text, sizeof text, "system error %lu", (unsigned long)error);
-    return text;
-}
-
-[[noreturn]] static void fail_writing(const char* temp_name, const char* reason) {
-    if (temp_name) remove(temp_name);
-    char escaped[1400];
-    escape_text(file_name, escaped, sizeof escaped);
-    report_failure("cannot write %s: %s", escaped, reason);
+// Every failure once the capture has begun ends here: the temporary files go, the one line is
+// said, and the run ends with status 2.
+[[noreturn]] static void fail(const std::string& line) {
+    discard_outputs();
+    report_failure("%s", line.c_str());
     exit(2);
 }
 
-[[noreturn]] static void fail_capture(const char* temp_name, const char* face, const char* reason) {
-    if (temp_name) remove(temp_name);
+[[noreturn]] static void fail_capture(const char* face, const char* reason) {
     char escaped[160];
     escape_text(face, escaped, sizeof escaped);
-    report_failure("cannot capture %s: %s", escaped, reason);
-    exit(2);
+    fail(std::string("cannot capture ") + escaped + ": " + reason);
 }
 
-// A preview that cannot be written leaves neither its temporary file nor the C file's behind.
-[[noreturn]] static void fail_preview(const char* temp_name, const char* reason) {
-    if (temp_name) remove(temp_name);
-    if (*preview_temp_name) remove(preview_temp_name);
-    char escaped[1400];
-    escape_text(options.preview, escaped, sizeof escaped);
-    report_failure("cannot write %s: %s", escaped, reason);
-    exit(2);
-}
-
-// The picture is written whole under a new temporary name beside it, like the C file.
-static void write_preview_file(const char* temp_name) {
-    FILE* out =
-        create_file_beside(options.preview, preview_temp_name, sizeof preview_temp_name, true);
-    if (!out) {
-        // The name last tried may be someone else's file.
-        *preview_temp_name = 0;
-        fail_preview(temp_name, strerror(errno));
-    }
+static FILE* open_or_fail(Output which) {
+    std::string error;
+    FILE* out = open_output(which, error);
+    if (!out) fail(error);
     errno = 0;
-    bool drawn = write_preview(out, captured);
-    if (fflush(out) != 0 || ferror(out) || !drawn) {
-        const char* error = errno ? strerror(errno) : drawn ? "write error" : "out of memory";
-        fclose(out);
-        fail_preview(temp_name, error);
-    }
-    if (fclose(out) != 0) fail_preview(temp_name, strerror(errno));
+    return out;
+}
+
+static void close_or_fail(Output which, FILE* out) {
+    std::string error;
+    if (!close_output(which, out, error)) fail(error);
 }
 
 [[noreturn]] static void end_written() {
     exit(options.exit_zero ? 0 : 1);
 }
 
-// The whole capture happens in the first paint; it ends the process once the file is in
-// place. The file is written under a new temporary name beside it and renamed over the target
-// only when complete and checked, so a failed run leaves an earlier file untouched.
+// The whole capture happens in the first paint; it ends the process once the files are in
+// place. output_files decides how each file is reached, and is asked before anything is
+// written; a file is complete and checked before it replaces an earlier one.
 [[noreturn]] static void capture_on_paint(HWND window) {
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(window, &paint);
@@ -207,8 +165,8 @@ static void write_preview_file(const char* temp_name) {
     captured.end = options.range_given ? options.range_last + 1 : metrics.tmLastChar + 1;
     copy_face_tag(captured.face, sizeof captured.face, description.lfFaceName);
     add_style_to_face(captured.face, sizeof captured.face);
-    if (*options.name)
-        snprintf(captured.tag, sizeof captured.tag, "%s", options.name);
+    if (!options.name.empty())
+        snprintf(captured.tag, sizeof captured.tag, "%s", options.name.c_str());
     else
         make_font_tag(captured);
     RECT client = {0, 0, 0, 0};
@@ -219,51 +177,25 @@ static void write_preview_file(const char* temp_name) {
                           is_ink,
                           int(client.right - client.left),
                           int(client.bottom - client.top)};
-    char reason[256];
 
-    if (strcmp(options.output, "-") == 0) {
-        snprintf(file_name, sizeof file_name, "standard output");
-        captured.out = stdout;
-        bool complete = write_font_source(source, captured);
-        if (!complete) fail_capture(nullptr, description.lfFaceName, captured.error);
-        if (!check_captured_font(captured, reason, sizeof reason))
-            fail_capture(nullptr, description.lfFaceName, reason);
-        if (fflush(stdout) != 0 || ferror(stdout)) fail_writing(nullptr, strerror(errno));
-        if (*options.preview) {
-            write_preview_file(nullptr);
-            if (!MoveFileExA(preview_temp_name, options.preview, MOVEFILE_REPLACE_EXISTING))
-                fail_preview(nullptr, system_error_text(GetLastError()));
-        }
-        end_written();
-    }
-
-    name_output_file();
-    char temp_name[sizeof file_name + 32];
-    FILE* out = create_file_beside(file_name, temp_name, sizeof temp_name);
-    if (!out) fail_writing(nullptr, strerror(errno));
-    captured.out = out;
-    errno = 0;
+    std::string error;
+    if (!plan_outputs(name_c_file(options.output, captured.tag), options.preview,
+                      options.font_file, error))
+        fail(error);
+    captured.out = open_or_fail(Output::c_file);
     bool complete = write_font_source(source, captured);
-    if (fflush(out) != 0 || ferror(out)) {
-        const char* error = errno ? strerror(errno) : "write error";
-        fclose(out);
-        fail_writing(temp_name, error);
-    }
-    if (fclose(out) != 0) fail_writing(temp_name, strerror(errno));
-    if (!complete) fail_capture(temp_name, description.lfFaceName, captured.error);
+    close_or_fail(Output::c_file, captured.out);
+    if (!complete) fail_capture(description.lfFaceName, captured.error);
+    char reason[256];
     if (!check_captured_font(captured, reason, sizeof reason))
-        fail_capture(temp_name, description.lfFaceName, reason);
-    // Both files are complete before either is put in place; should the C file then fail to
-    // move, the new preview goes again, so that no picture is left of a font without a file.
-    if (*options.preview) {
-        write_preview_file(temp_name);
-        if (!MoveFileExA(preview_temp_name, options.preview, MOVEFILE_REPLACE_EXISTING))
-            fail_preview(temp_name, system_error_text(GetLastError()));
+        fail_capture(description.lfFaceName, reason);
+    if (!options.preview.empty()) {
+        FILE* out = open_or_fail(Output::preview);
+        bool drawn = write_preview(out, captured);
+        close_or_fail(Output::preview, out);
+        if (!drawn) fail(output_failure(Output::preview, "out of memory"));
     }
-    if (!MoveFileExA(temp_name, file_name, MOVEFILE_REPLACE_EXISTING)) {
-        if (*options.preview) remove(options.preview);
-        fail_writing(temp_name, system_error_text(GetLastError()));
-    }
+    if (!put_outputs_in_place(error)) fail(error);
     end_written();
 }
 
@@ -347,9 +279,9 @@ int WINAPI WinMain(HINSTANCE this_instance, HINSTANCE, LPSTR tail, int) {
         return 2;
     }
     static char file_face[80];
-    if (*options.font_file) {
+    if (!options.font_file.empty()) {
         if (*options.face_tail) face_from_tail(options.face_tail, file_face, sizeof file_face);
-        if (!add_private_font(options.font_file, file_face, sizeof file_face, error,
+        if (!add_private_font(options.font_file.c_str(), file_face, sizeof file_face, error,
                               sizeof error)) {
             char escaped[1600];
             escape_text(error, escaped, sizeof escaped);

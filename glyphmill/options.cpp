@@ -6,6 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <algorithm>
+#include <string>
+
 int font_number(const char* tail, size_t* length) {
     char* end = nullptr;
     long long number = strtoll(tail, &end, 10);
@@ -77,20 +80,17 @@ static const char* skip_blanks(const char* text) {
 }
 
 // The next word of the tail into word, as Windows splits a command line: up to the next blank
-// outside double quotes, the quotes dropped. Returns where the word ends, or none when it
-// does not fit.
-static const char* next_word(const char* text, char* word, size_t size) {
-    size_t length = 0;
+// outside double quotes, the quotes dropped. Returns where the word ends.
+static const char* next_word(const char* text, std::string& word) {
+    word.clear();
     bool quoted = false;
     for (; *text && (quoted || !is_blank(*text)); ++text) {
         if (*text == '"') {
             quoted = !quoted;
             continue;
         }
-        if (length + 1 >= size) return nullptr;
-        word[length++] = *text;
+        word += *text;
     }
-    word[length] = 0;
     return text;
 }
 
@@ -187,14 +187,15 @@ static bool is_identifier(const char* text) {
     return true;
 }
 
-static bool copy_value(const char* option, const char* value, char* field, size_t size, char* error,
-                       size_t error_size) {
-    if (strlen(value) >= size) {
+// longest 0: a path, as long as the system takes.
+static bool copy_value(const char* option, const char* value, std::string& field, size_t longest,
+                       char* error, size_t error_size) {
+    if (longest && strlen(value) > longest) {
         char format[96];
-        snprintf(format, sizeof format, "%%s takes at most %zu characters, not \"%%s\"", size - 1);
+        snprintf(format, sizeof format, "%%s takes at most %zu characters, not \"%%s\"", longest);
         return fail(error, error_size, format, option, value);
     }
-    snprintf(field, size, "%s", value);
+    field = value;
     return true;
 }
 
@@ -228,16 +229,15 @@ static bool apply_value(const char* name, const char* value, CaptureOptions& opt
     if (strcmp(name, "--range") == 0) return read_range(value, options, error, error_size);
     if (strcmp(name, "-o") == 0) {
         if (!*value) return fail(error, error_size, "-o takes a file or folder name%s", "");
-        return copy_value(name, value, options.output, sizeof options.output, error, error_size);
+        return copy_value(name, value, options.output, 0, error, error_size);
     }
     if (strcmp(name, "--preview") == 0) {
         if (!*value) return fail(error, error_size, "--preview takes a file name%s", "");
-        return copy_value(name, value, options.preview, sizeof options.preview, error, error_size);
+        return copy_value(name, value, options.preview, 0, error, error_size);
     }
     if (strcmp(name, "--font-file") == 0) {
         if (!*value) return fail(error, error_size, "--font-file takes a file name%s", "");
-        return copy_value(name, value, options.font_file, sizeof options.font_file, error,
-                          error_size);
+        return copy_value(name, value, options.font_file, 0, error, error_size);
     }
     // --name
     if (!is_identifier(value))
@@ -245,7 +245,8 @@ static bool apply_value(const char* name, const char* value, CaptureOptions& opt
                     "--name takes a C identifier (letters, digits and _, not first a digit), "
                     "not \"%s\"",
                     value);
-    return copy_value(name, value, options.name, sizeof options.name, error, error_size);
+    // The 63 leading characters of an identifier are all a C compiler must tell apart.
+    return copy_value(name, value, options.name, 63, error, error_size);
 }
 
 static void apply_flag(const char* name, CaptureOptions& options) {
@@ -264,14 +265,12 @@ static void apply_flag(const char* name, CaptureOptions& options) {
 // A face written after an option that belongs before it would silently be taken as part of
 // the face's name.
 static bool check_face_words(const char* face, char* error, size_t error_size) {
-    char word[1024];
+    std::string word;
     for (const char* rest = skip_blanks(face); *rest; rest = skip_blanks(rest)) {
-        rest = next_word(rest, word, sizeof word);
-        if (!rest) return true;
-        char* equals = strchr(word, '=');
-        if (equals) *equals = 0;
-        if (word[0] == '-' && word[1] == '-' && is_known(word))
-            return fail(error, error_size, "options go before the face: %s", word);
+        rest = next_word(rest, word);
+        word.resize(std::min(word.find('='), word.size()));
+        if (word[0] == '-' && word[1] == '-' && is_known(word.c_str()))
+            return fail(error, error_size, "options go before the face: %s", word.c_str());
     }
     return true;
 }
@@ -284,15 +283,12 @@ bool parse_options(const char* tail, CaptureOptions& options, char* error, size_
     options.size = 8;
     options.code_page = default_code_page;
 
-    char word[1024];
+    std::string read_word;
     const char* rest = tail;
     for (;;) {
         const char* start = skip_blanks(rest);
-        const char* end = next_word(start, word, sizeof word);
-        if (!end) {
-            if (start[0] == '-') return fail(error, error_size, "option too long: %.40s...", start);
-            break;
-        }
+        const char* end = next_word(start, read_word);
+        char* word = read_word.data();
         if (strcmp(word, "--") == 0) {
             options.face_tail = skip_blanks(end);
             break;
@@ -305,12 +301,12 @@ bool parse_options(const char* tail, CaptureOptions& options, char* error, size_
                         "unknown option %s (see --help; a face that begins with - goes after --)",
                         word);
         if (option_takes_value(word)) {
-            char separate[1024];
+            std::string separate;
             if (!value) {
                 const char* value_start = skip_blanks(end);
-                end = *value_start ? next_word(value_start, separate, sizeof separate) : nullptr;
-                if (!end) return fail(error, error_size, "%s needs a value", word);
-                value = separate;
+                if (!*value_start) return fail(error, error_size, "%s needs a value", word);
+                end = next_word(value_start, separate);
+                value = separate.data();
             }
             if (!apply_value(word, value, options, error, error_size)) return false;
         } else {
@@ -331,7 +327,7 @@ bool parse_options(const char* tail, CaptureOptions& options, char* error, size_
                        options.code_page != default_code_page;
     size_t number_length = 0;
     int number = font_number(options.face_tail, &number_length);
-    if (*options.font_file && number != 0)
+    if (!options.font_file.empty() && number != 0)
         return fail(error, error_size,
                     "--font-file takes a face of the file after the options, not the font "
                     "numbered %.40s",

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 // Numbers that choose a font: 0 takes the face name from the tail, 1 to 4 a stock font.
 constexpr int highest_font_number = 4;
@@ -25,11 +26,11 @@ struct CaptureOptions {
     bool range_given;
     int range_first;
     int range_last;
-    char output[1024]; // empty: the usual name in the working directory; "-": standard output
-    char name[64];     // empty: the usual font tag
+    std::string output; // empty: the usual name in the working directory; "-": standard output
+    std::string name;   // empty: the usual font tag
     bool exit_zero;
-    char preview[1024];   // empty: no picture of the glyphs
-    char font_file[1024]; // empty: the face is an installed font
+    std::string preview;   // empty: no picture of the glyphs
+    std::string font_file; // empty: the face is an installed font
 };
 
 constexpr int default_code_page = 1252;

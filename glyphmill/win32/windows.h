@@ -98,11 +98,6 @@ typedef int(CALLBACK* FONTENUMPROCA)(const LOGFONTA*, const TEXTMETRICA*, DWORD,
 #define NONANTIALIASED_QUALITY 3
 #define FR_PRIVATE 0x10
 
-// Files and errors.
-#define MOVEFILE_REPLACE_EXISTING 0x00000001
-#define FORMAT_MESSAGE_IGNORE_INSERTS 0x00000200
-#define FORMAT_MESSAGE_FROM_SYSTEM 0x00001000
-
 typedef struct tagPOINT {
     LONG x;
     LONG y;
@@ -230,7 +225,3 @@ int WINAPI EnumFontFamiliesExA(HDC dc, LOGFONTA* description, FONTENUMPROCA proc
 // KERNEL32
 int WINAPI MulDiv(int number, int numerator, int denominator);
 DWORD WINAPI GetCurrentProcessId(void);
-BOOL WINAPI MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags);
-DWORD WINAPI GetLastError(void);
-DWORD WINAPI FormatMessageA(DWORD flags, LPCVOID source, DWORD message_id, DWORD language_id,
-                            LPSTR buffer, DWORD size, va_list* arguments);

@@ -621,31 +621,4 @@ TEST(Messages, ShowingAWindowBringsItsFirstPaint) {
     EXPECT_EQ(GetMessageA(&message, nullptr, 0, 0), -1) << "nothing is left to wait for";
 }
 
-TEST(Files, MoveReplacesAnExistingTarget) {
-    std::string dir = testing::TempDir() + "layer_move";
-    mkdir(dir.c_str(), 0700);
-    std::string from = dir + "/from", to = dir + "/to";
-    FILE* file = fopen(from.c_str(), "w");
-    fputs("new", file);
-    fclose(file);
-    file = fopen(to.c_str(), "w");
-    fputs("old", file);
-    fclose(file);
-    EXPECT_FALSE(MoveFileExA(from.c_str(), to.c_str(), 0));
-    ASSERT_TRUE(MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING));
-    file = fopen(to.c_str(), "r");
-    char text[8] = {};
-    fgets(text, sizeof text, file);
-    fclose(file);
-    EXPECT_STREQ(text, "new");
-    EXPECT_FALSE(MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING));
-    char reason[128];
-    EXPECT_GT(FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, GetLastError(), 0, reason,
-                             sizeof reason, nullptr),
-              0u);
-    EXPECT_STREQ(reason, "No such file or directory");
-    remove(to.c_str());
-    rmdir(dir.c_str());
-}
-
 } // namespace
