@@ -490,18 +490,20 @@ static bool move_temporary(Output which, std::string& error) {
     return true;
 }
 
-// A second name for the earlier file, beside it, so that it can be put back.
+// A second name for the earlier file, beside it, so that it can be put back. Where no link can
+// be made (a FAT file system; another user's file under protected links) the file itself
+// moves to that name; the signals are held, so it is back or replaced before any ends the run.
 static bool keep_aside(const std::string& path, std::string& kept) {
     for (int attempt = 0; attempt < tries; ++attempt) {
         kept = fresh_name(path);
         if (link_name(path.c_str(), kept.c_str())) return true;
-        if (!name_exists_error()) return false;
+        if (!name_exists_error()) return move_over(path.c_str(), kept.c_str());
     }
     return false;
 }
 
 // The earlier file back under its name. Where the move finds both names one file still (the
-// new one never came), it leaves both, so the second name goes after.
+// new one never came), it changes nothing, so the second name goes after.
 static void put_back(const std::string& kept, const std::string& path) {
     move_over(kept.c_str(), path.c_str());
     remove_name(kept.c_str());
@@ -510,7 +512,7 @@ static void put_back(const std::string& kept, const std::string& path) {
 // The picture goes first and the C file last, so that the file a build waits for appears
 // only with its picture beside it. Before the picture moves, an earlier picture gets a second
 // name (a hard link: at every moment one of the two is in its place); should the C file then
-// fail to move, that picture is moved back, or the new one removed where there was none, and
+// fail to move, the earlier picture is moved back, or the new one removed where there was none, and
 // so every failure leaves both earlier files as they were. The stopping signals are held from
 // the first move to the last, so a stopped run never ends between them; the handler has only
 // temporary files to remove.

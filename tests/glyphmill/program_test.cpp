@@ -8,15 +8,20 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <set>
 #include <string>
@@ -36,6 +41,7 @@ struct Setting {
     bool working_directory_removed = false; // no one, not even a superuser, can write there
     bool unprivileged = false;              // started by a superuser, the program runs as nobody
     void (*before_exec)() = nullptr;        // runs in the program's working directory, with its pid
+    int stop_signal = 0; // sent to the program once a temporary file of its shows in its folder
 };
 
 void write_file(const std::string& path, const std::string& text) {
@@ -71,6 +77,8 @@ ProgramRun run_glyphmill(const std::string& dir, const std::vector<std::string>&
         for (const std::string& variable : setting.environment) putenv(strdup(variable.c_str()));
         // A write beyond the size limit must fail with EFBIG rather than end the process.
         signal(SIGXFSZ, SIG_IGN);
+        // A test run in the background may have been started with these ignored.
+        for (int stop : {SIGINT, SIGTERM, SIGHUP}) signal(stop, SIG_DFL);
         rlimit limit = {setting.file_size_limit, setting.file_size_limit};
         setrlimit(RLIMIT_FSIZE, &limit);
         std::vector<char*> argv = {const_cast<char*>(GLYPHMILL_PROGRAM)};
@@ -81,7 +89,20 @@ ProgramRun run_glyphmill(const std::string& dir, const std::vector<std::string>&
     }
     ProgramRun run;
     int status = 0;
-    waitpid(child, &status, 0);
+    bool ended = false;
+    // The program waits on a pipe at some point, so the signal reaches it mid-run.
+    while (setting.stop_signal && !ended) {
+        ended = waitpid(child, &status, WNOHANG) == child;
+        std::set<std::string> files = files_in(dir);
+        if (std::any_of(files.begin(), files.end(), [](const std::string& name) {
+                return name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0;
+            })) {
+            kill(child, setting.stop_signal);
+            break;
+        }
+        usleep(1000);
+    }
+    if (!ended) waitpid(child, &status, 0);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     run.out = read_file(capture + ".out");
     run.err = read_file(capture + ".err");
@@ -605,6 +626,304 @@ TEST_F(Program, ReportsEscapeWhatWasGiven) {
     run = run_glyphmill(dir, {"-o", "a\nb/c.c", "DejaVu Sans"});
     EXPECT_EQ(run.status, 2);
     expect_one_line_report(run, "cannot write a\\nb/c.c: No such file or directory");
+}
+
+// What is in a folder after a run: every name below it, and what it is. A regular file is
+// "font" when it parses as a capture, "picture" for a PNG, "bdf" for a BDF font, else "=" and
+// its text, with its mode added where it is not the usual 0644.
+std::map<std::string, std::string> describe_tree(const std::string& dir,
+                                                 const std::string& prefix = "") {
+    std::map<std::string, std::string> tree;
+    for (const std::string& name : files_in(dir)) {
+        std::string path = dir + "/" + name;
+        struct stat status;
+        if (lstat(path.c_str(), &status) != 0) continue;
+        std::string& what = tree[prefix + name];
+        if (S_ISLNK(status.st_mode)) {
+            std::string target(4096, '\0');
+            target.resize(size_t(std::max(0L, long(readlink(path.c_str(), target.data(), 4096)))));
+            what = "->" + target;
+        } else if (S_ISFIFO(status.st_mode)) {
+            what = "fifo";
+        } else if (S_ISSOCK(status.st_mode)) {
+            what = "socket";
+        } else if (S_ISDIR(status.st_mode)) {
+            what = "folder";
+            tree.merge(describe_tree(path, prefix + name + "/"));
+        } else {
+            std::string text = read_file(path);
+            ParsedFontFile font;
+            std::string error;
+            if (parse_font_file(text, font, error))
+                what = "font";
+            else if (text.rfind("\x89PNG", 0) == 0)
+                what = "picture";
+            else if (text.rfind("STARTFONT", 0) == 0)
+                what = "bdf";
+            else
+                what = "=" + text;
+            if ((status.st_mode & 07777) != 0644) {
+                char mode[8];
+                snprintf(mode, sizeof mode, " %04o", unsigned(status.st_mode & 07777));
+                what += mode;
+            }
+        }
+    }
+    return tree;
+}
+
+void make_socket(const std::string& path) {
+    int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+    EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0) << path;
+    close(fd);
+}
+
+// The reading end of the pipe a row writes into, opened before the run without waiting for a
+// writer; a small capture fits the pipe's buffer, so the run does not wait for it either.
+int pipe_reader = -1;
+
+// A folder's names handed to nobody, so that an unprivileged run may write there.
+void give_to_nobody(const std::string& path) {
+    const uid_t nobody = 65534;
+    EXPECT_EQ(lchown(path.c_str(), nobody, nobody), 0) << path;
+    struct stat status;
+    if (lstat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
+        for (const std::string& name : files_in(path)) give_to_nobody(path + "/" + name);
+}
+
+struct HostileOutput {
+    const char* name;
+    void (*set_up)();                   // runs in the row's folder
+    std::vector<std::string> arguments; // before the face: DejaVu Sans, or the font file's
+    int status;
+    std::string report; // a part of the one line said; none when the run succeeds
+    std::map<std::string, std::string> after;
+    bool pipe_gets_font = false;
+};
+
+const std::string face = "DejaVu Sans";
+const std::string bdf = bdf_font("Glyphmill Test", 5);
+// A path past the 1,023 characters a fixed buffer once held: six folders of 200 characters.
+const std::string folder_part(200, 'd');
+
+std::string deep_folder() {
+    std::string path = folder_part;
+    for (int level = 1; level < 6; ++level) path += "/" + folder_part;
+    return path;
+}
+
+std::map<std::string, std::string> deep_tree() {
+    std::map<std::string, std::string> tree;
+    std::string path = folder_part;
+    for (int level = 0; level < 6; ++level, path += "/" + folder_part) tree[path] = "folder";
+    tree[deep_folder() + "/font.c"] = "font";
+    return tree;
+}
+
+// Outputs that are not plain new files. Each row runs in a folder of its own.
+const HostileOutput hostile_outputs[] = {
+    {"character device", [] {}, {"-o", "/dev/null"}, 1, "", {}},
+    {"character device with a picture",
+     [] {},
+     {"-o", "/dev/null", "--preview", "sheet.png"},
+     1,
+     "",
+     {{"sheet.png", "picture"}}},
+    {"pipe",
+     [] {
+         mkfifo("pipe", 0644);
+         pipe_reader = open("pipe", O_RDONLY | O_NONBLOCK);
+     },
+     {"-o", "pipe"},
+     1,
+     "",
+     {{"pipe", "fifo"}},
+     true},
+    {"socket",
+     [] { make_socket("socket"); },
+     {"-o", "socket"},
+     2,
+     "cannot write socket: it is a socket, which takes no file",
+     {{"socket", "socket"}}},
+    {"symbolic link",
+     [] {
+         write_file("real.c", "old\n");
+         symlink("real.c", "link.c");
+     },
+     {"-o", "link.c"},
+     1,
+     "",
+     {{"link.c", "->real.c"}, {"real.c", "font"}}},
+    {"symbolic link to a new name",
+     [] { symlink("made.c", "link.c"); },
+     {"-o", "link.c"},
+     1,
+     "",
+     {{"link.c", "->made.c"}, {"made.c", "font"}}},
+    {"mode 0600 kept",
+     [] {
+         write_file("secret.c", "old\n");
+         chmod("secret.c", 0600);
+     },
+     {"-o", "secret.c"},
+     1,
+     "",
+     {{"secret.c", "font 0600"}}},
+    {"same as input",
+     [] { write_file("test.bdf", bdf); },
+     {"--font-file", "test.bdf", "-o", "test.bdf"},
+     2,
+     "cannot write test.bdf: it is the font file being captured",
+     {{"test.bdf", "bdf"}}},
+    {"same as input through a link",
+     [] {
+         write_file("test.bdf", bdf);
+         symlink("test.bdf", "link.bdf");
+     },
+     {"--font-file", "link.bdf", "-o", "./test.bdf"},
+     2,
+     "cannot write ./test.bdf: it is the font file being captured",
+     {{"test.bdf", "bdf"}, {"link.bdf", "->test.bdf"}}},
+    {"picture same as input by a second name",
+     [] {
+         write_file("test.bdf", bdf);
+         link("test.bdf", "second.png");
+     },
+     {"--font-file", "test.bdf", "--preview", "second.png", "-o", "font.c"},
+     2,
+     "cannot write second.png: it is the font file being captured",
+     {{"test.bdf", "bdf"}, {"second.png", "bdf"}}},
+    {"same as picture", [] {}, {"-o", "x.c", "--preview", "x.c"}, 2,
+     "cannot write x.c: the C file goes there too", {}},
+    {"same as picture by another name",
+     [] { write_file("x.c", "old\n"); },
+     {"-o", "x.c", "--preview", "./x.c"},
+     2,
+     "cannot write ./x.c: the C file goes there too",
+     {{"x.c", "=old\n"}}},
+    {"same as picture by a second name",
+     [] {
+         write_file("x.c", "old\n");
+         link("x.c", "x.png");
+     },
+     {"-o", "x.c", "--preview", "x.png"},
+     2,
+     "cannot write x.png: the C file goes there too",
+     {{"x.c", "=old\n"}, {"x.png", "=old\n"}}},
+    {"long path",
+     [] { EXPECT_EQ(system(("mkdir -p " + deep_folder()).c_str()), 0); },
+     {"-o", deep_folder() + "/font.c"},
+     1,
+     "",
+     deep_tree()},
+    {"earlier picture kept when the C file cannot move",
+     [] {
+         write_file("sheet.png", "old picture\n");
+         mkdir("fonts", 0755);
+         mkdir("fonts/f.c", 0755);
+         write_file("fonts/f.c/keep", "kept\n");
+     },
+     {"--name", "f", "-o", "fonts", "--preview", "sheet.png"},
+     2,
+     "cannot write fonts/f.c: Is a directory",
+     {{"sheet.png", "=old picture\n"},
+      {"fonts", "folder"},
+      {"fonts/f.c", "folder"},
+      {"fonts/f.c/keep", "=kept\n"}}},
+    {"new picture removed when the C file cannot move",
+     [] {
+         mkdir("fonts", 0755);
+         mkdir("fonts/f.c", 0755);
+         write_file("fonts/f.c/keep", "kept\n");
+     },
+     {"--name", "f", "-o", "fonts", "--preview", "sheet.png"},
+     2,
+     "cannot write fonts/f.c: Is a directory",
+     {{"fonts", "folder"}, {"fonts/f.c", "folder"}, {"fonts/f.c/keep", "=kept\n"}}},
+};
+
+std::string row_folder;
+
+void enter_row_folder_and_set_up(const HostileOutput& row) {
+    char here[4096];
+    ASSERT_NE(getcwd(here, sizeof here), nullptr);
+    ASSERT_EQ(chdir(row_folder.c_str()), 0);
+    row.set_up();
+    ASSERT_EQ(chdir(here), 0);
+}
+
+// Every row as the superuser and as nobody: a device or pipe is written into and never
+// replaced, a link stays and its file is replaced keeping its mode, an output that is an input
+// or both outputs in one file is refused before anything is written, and no failure loses an
+// earlier file or leaves a temporary one.
+TEST_F(Program, HostileOutputsHarmNothing) {
+    for (bool unprivileged : {false, true}) {
+        chmod(root.c_str(), 0755);
+        chmod(dir.c_str(), 0755);
+        int serial = 0;
+        for (const HostileOutput& row : hostile_outputs) {
+            SCOPED_TRACE(std::string(row.name) + (unprivileged ? ", as nobody" : ", as root"));
+            row_folder = dir + "/" + std::to_string(++serial);
+            mkdir(row_folder.c_str(), 0755);
+            enter_row_folder_and_set_up(row);
+            if (unprivileged) give_to_nobody(row_folder);
+            Setting setting;
+            setting.unprivileged = unprivileged;
+            std::vector<std::string> arguments = row.arguments;
+            bool from_file = std::find(arguments.begin(), arguments.end(), "--font-file") !=
+                             arguments.end();
+            arguments.insert(arguments.end(),
+                             {"--range", "65-66", from_file ? "Glyphmill Test" : face});
+            ProgramRun run = run_glyphmill(row_folder, arguments, setting);
+            EXPECT_EQ(run.status, row.status) << run.err;
+            if (row.report.empty())
+                EXPECT_EQ(run.err, "");
+            else
+                expect_one_line_report(run, "glyphmill: " + row.report);
+            EXPECT_EQ(describe_tree(row_folder), row.after);
+            if (row.pipe_gets_font) {
+                std::string text(65536, '\0');
+                text.resize(size_t(std::max(0L, long(read(pipe_reader, text.data(), 65536)))));
+                close(pipe_reader);
+                ParsedFontFile font;
+                std::string error;
+                EXPECT_TRUE(parse_font_file(text, font, error)) << error;
+            }
+            struct stat null_device;
+            ASSERT_EQ(lstat("/dev/null", &null_device), 0);
+            EXPECT_TRUE(S_ISCHR(null_device.st_mode));
+            remove_tree(row_folder);
+        }
+    }
+}
+
+// A run stopped while its files are written removes its temporary files and ends as the
+// signal ends a process; the earlier file stays. The picture goes into a pipe no one reads, so
+// the run waits there with the C file's temporary file made.
+TEST_F(Program, StoppedRunLeavesNoTemporaryFile) {
+    for (bool unprivileged : {false, true}) {
+        for (int stop : {SIGTERM, SIGINT, SIGHUP}) {
+            SCOPED_TRACE(std::to_string(stop) + (unprivileged ? ", as nobody" : ", as root"));
+            chmod(root.c_str(), 0755);
+            write_file(dir + "/font.c", "old\n");
+            mkfifo((dir + "/sheet.png").c_str(), 0644);
+            if (unprivileged) give_to_nobody(dir);
+            Setting setting;
+            setting.unprivileged = unprivileged;
+            setting.stop_signal = stop;
+            ProgramRun run = run_glyphmill(dir, {"-o", "font.c", "--preview", "sheet.png", face},
+                                           setting);
+            EXPECT_EQ(run.status, 128 + stop) << run.err;
+            EXPECT_EQ(describe_tree(dir),
+                      (std::map<std::string, std::string>{{"font.c", "=old\n"},
+                                                          {"sheet.png", "fifo"}}));
+            remove((dir + "/font.c").c_str());
+            remove((dir + "/sheet.png").c_str());
+        }
+    }
 }
 
 } // namespace
