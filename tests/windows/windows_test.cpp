@@ -204,6 +204,37 @@ TEST(WindowsFile, NameFolderAndExitZero) {
     fs::remove_all(scratch);
 }
 
+// An output that is the font file, or both outputs in one file, is refused before anything is
+// written; a new name is compared as Windows compares names, in one case. Standard error is
+// in text mode there, so the line ends in CR LF.
+TEST(WindowsFile, RefusesAnOutputThatIsAnInputOrTheOtherOutput) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string report;
+    };
+    const Case cases[] = {
+        {{"--font-file", "tiny.bdf", "-o", "tiny.bdf"},
+         "glyphmill: cannot write tiny.bdf: it is the font file being captured\r\n"},
+        {{"--font-file", "tiny.bdf", "--preview", "./tiny.bdf"},
+         "glyphmill: cannot write ./tiny.bdf: it is the font file being captured\r\n"},
+        {{"-o", "x.c", "--preview", "X.C", "DejaVu Sans"},
+         "glyphmill: cannot write X.C: the C file goes there too\r\n"},
+    };
+    std::string scratch = make_scratch_dir();
+    ASSERT_FALSE(scratch.empty());
+    std::string font = read_file(GLYPHMILL_TEST_DIR "/consumer/tiny.bdf");
+    fs::copy_file(GLYPHMILL_TEST_DIR "/consumer/tiny.bdf", scratch + "/work/tiny.bdf");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.back());
+        ProgramRun run = run_windows(scratch, c.arguments);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.errors, c.report);
+        EXPECT_EQ(run.files, std::vector<std::string>{"tiny.bdf"});
+        EXPECT_EQ(read_file(scratch + "/work/tiny.bdf"), font);
+    }
+    fs::remove_all(scratch);
+}
+
 // The picture is a binary file, which text mode on Windows would spoil, and its ink is the
 // tables of the file written with it.
 TEST(WindowsFile, PreviewInkIsTheTables) {
