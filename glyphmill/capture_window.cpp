@@ -179,8 +179,8 @@ static void close_or_fail(Output which, FILE* out) {
                           int(client.bottom - client.top)};
 
     std::string error;
-    if (!plan_outputs(name_c_file(options.output, captured.tag), options.preview,
-                      options.font_file, error))
+    if (!plan_outputs(name_c_file(options.output, captured.tag), options.preview, options.font_file,
+                      error))
         fail(error);
     captured.out = open_or_fail(Output::c_file);
     bool complete = write_font_source(source, captured);

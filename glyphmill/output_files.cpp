@@ -305,8 +305,8 @@ struct FileIdentity {
 };
 
 static bool same_file(const FileIdentity& a, const FileIdentity& b) {
-    return a.known && b.known && a.exists == b.exists && a.device == b.device &&
-           a.file == b.file && a.new_name == b.new_name;
+    return a.known && b.known && a.exists == b.exists && a.device == b.device && a.file == b.file &&
+           a.new_name == b.new_name;
 }
 
 #ifdef _WIN32
@@ -319,9 +319,9 @@ static FileIdentity identify_handle(HANDLE handle) {
 }
 
 static FileIdentity identify(const std::string& path) {
-    HANDLE handle = CreateFileA(path.c_str(), 0,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    HANDLE handle =
+        CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle != INVALID_HANDLE_VALUE) {
         FileIdentity identity = identify_handle(handle);
         CloseHandle(handle);
@@ -399,8 +399,7 @@ static bool settle_way(Output which, std::string& error) {
 #endif
 
 static FileIdentity identify_target(const Target& target) {
-    return target.way == Way::standard_output ? identify_standard_output()
-                                              : identify(target.path);
+    return target.way == Way::standard_output ? identify_standard_output() : identify(target.path);
 }
 
 bool plan_outputs(const std::string& c_file, const std::string& preview,
@@ -524,8 +523,8 @@ bool put_outputs_in_place(std::string& error) {
     std::string kept;
     hold_stops();
     if (keep && !keep_aside(preview_target.path, kept)) {
-        std::string reason = "cannot keep the earlier file while the C file is moved: " +
-                             last_system_error();
+        std::string reason =
+            "cannot keep the earlier file while the C file is moved: " + last_system_error();
         error = output_failure(Output::preview, reason.c_str());
         release_stops();
         return false;

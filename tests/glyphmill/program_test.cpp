@@ -796,8 +796,12 @@ const HostileOutput hostile_outputs[] = {
      2,
      "cannot write second.png: it is the font file being captured",
      {{"test.bdf", "bdf"}, {"second.png", "bdf"}}},
-    {"same as picture", [] {}, {"-o", "x.c", "--preview", "x.c"}, 2,
-     "cannot write x.c: the C file goes there too", {}},
+    {"same as picture",
+     [] {},
+     {"-o", "x.c", "--preview", "x.c"},
+     2,
+     "cannot write x.c: the C file goes there too",
+     {}},
     {"same as picture by another name",
      [] { write_file("x.c", "old\n"); },
      {"-o", "x.c", "--preview", "./x.c"},
@@ -873,8 +877,8 @@ TEST_F(Program, HostileOutputsHarmNothing) {
             Setting setting;
             setting.unprivileged = unprivileged;
             std::vector<std::string> arguments = row.arguments;
-            bool from_file = std::find(arguments.begin(), arguments.end(), "--font-file") !=
-                             arguments.end();
+            bool from_file =
+                std::find(arguments.begin(), arguments.end(), "--font-file") != arguments.end();
             arguments.insert(arguments.end(),
                              {"--range", "65-66", from_file ? "Glyphmill Test" : face});
             ProgramRun run = run_glyphmill(row_folder, arguments, setting);
@@ -914,12 +918,11 @@ TEST_F(Program, StoppedRunLeavesNoTemporaryFile) {
             Setting setting;
             setting.unprivileged = unprivileged;
             setting.stop_signal = stop;
-            ProgramRun run = run_glyphmill(dir, {"-o", "font.c", "--preview", "sheet.png", face},
-                                           setting);
+            ProgramRun run =
+                run_glyphmill(dir, {"-o", "font.c", "--preview", "sheet.png", face}, setting);
             EXPECT_EQ(run.status, 128 + stop) << run.err;
-            EXPECT_EQ(describe_tree(dir),
-                      (std::map<std::string, std::string>{{"font.c", "=old\n"},
-                                                          {"sheet.png", "fifo"}}));
+            EXPECT_EQ(describe_tree(dir), (std::map<std::string, std::string>{
+                                              {"font.c", "=old\n"}, {"sheet.png", "fifo"}}));
             remove((dir + "/font.c").c_str());
             remove((dir + "/sheet.png").c_str());
         }
