@@ -182,4 +182,30 @@ TEST(FontNumber, ReadsLikeAtoiButSaturates) {
     }
 }
 
+// Paths are as long as the system takes; a name is held to the 63 leading characters of an
+// identifier that a C compiler must tell apart.
+TEST(ParseOptions, PathsHaveNoLengthOfTheirOwn) {
+    const std::string path(1200, 'p');
+    for (const char* option : {"-o", "--preview", "--font-file"}) {
+        for (const std::string& tail :
+             {std::string(option) + " " + path + " x", std::string(option) + "=" + path + " x"}) {
+            CaptureOptions options;
+            char error[256] = "";
+            ASSERT_TRUE(parse_options(tail.c_str(), options, error, sizeof error)) << error;
+            const std::string& value = option[1] == 'o'   ? options.output
+                                       : option[2] == 'p' ? options.preview
+                                                          : options.font_file;
+            EXPECT_EQ(value, path) << option;
+            EXPECT_STREQ(options.face_tail, "x");
+        }
+    }
+    CaptureOptions options;
+    char error[256] = "";
+    std::string name(63, 'n');
+    EXPECT_TRUE(parse_options(("--name " + name + " x").c_str(), options, error, sizeof error));
+    EXPECT_EQ(options.name, name);
+    EXPECT_FALSE(parse_options(("--name " + name + "n x").c_str(), options, error, sizeof error));
+    EXPECT_EQ(std::string(error).rfind("--name takes at most 63 characters", 0), 0u) << error;
+}
+
 } // namespace
