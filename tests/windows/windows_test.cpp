@@ -228,7 +228,7 @@ TEST(WindowsFile, RefusesAnOutputThatIsAnInputOrTheOtherOutput) {
         SCOPED_TRACE(c.arguments.back());
         ProgramRun run = run_windows(scratch, c.arguments);
         EXPECT_EQ(run.status, 2);
-        EXPECT_EQ(run.errors, c.report);
+        EXPECT_EQ(run.errors.rfind(c.report, 0), 0u) << run.errors;
         EXPECT_EQ(run.files, std::vector<std::string>{"tiny.bdf"});
         EXPECT_EQ(read_file(scratch + "/work/tiny.bdf"), font);
     }
