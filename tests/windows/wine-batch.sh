@@ -34,4 +34,7 @@ xvfb-run -a -s "-screen 0 1024x768x24" sh -c '
         echo "$status" >"$dir.status"
     done <"$1"
     wineserver -k
-    wineserver -w' "$program" "$jobs" 9>&-
+    wineserver -w' "$program" "$jobs" 9>&- ||
+    # Each run's status is in its file; xvfb-run's own status may only be its clean-up failing
+    # beside other X servers, and a run that never started has no status file.
+    echo "wine-batch.sh: xvfb-run ended with status $?" >&2

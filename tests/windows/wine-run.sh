@@ -11,6 +11,14 @@ exec 9>"$WINEPREFIX.lock"
 flock 9
 wineserver -k 2>/dev/null || true
 wineserver -w
+# The program's status goes through a file: xvfb-run's own clean-up of its temporary folder
+# now and then fails while other X servers start and stop beside it (status 5), which says
+# nothing about the program.
+status_file=$(mktemp)
+trap 'rm -f "$status_file"' EXIT
+xvfb_status=0
 xvfb-run -a -s "-screen 0 1024x768x24" sh -c \
-    'status=0; wine "$@" || status=$?; wineserver -k; wineserver -w; exit $status' \
-    wine-run "$@" 9>&-
+    'status=0; wine "$@" || status=$?; echo $status >"$0"; wineserver -k; wineserver -w' \
+    "$status_file" "$@" 9>&- || xvfb_status=$?
+status=$(cat "$status_file")
+exit "${status:-$xvfb_status}"
