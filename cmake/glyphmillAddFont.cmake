@@ -1,6 +1,6 @@
 # glyphmill_add_font(TARGET target [FACE face] [FONT_FILE file] [POINTS n] [DPI n] [PIXELS n]
 #                    [CELL n] [BOLD] [ITALIC] [CHARSET name] [RANGE first-last] [NAME tag]
-#                    [PREVIEW file.png])
+#                    [PREVIEW file.png] [CONST])
 #
 # Captures one font into <binary dir>/glyphmill/<tag>.c when the target is built and adds that
 # file to the target's sources. NAME gives the tag of the file and of every identifier in it
@@ -11,7 +11,7 @@
 # the font file or any of the options change. The generated file includes "device.h", which
 # the target must find on its include path.
 function(glyphmill_add_font)
-    cmake_parse_arguments(PARSE_ARGV 0 arg "BOLD;ITALIC"
+    cmake_parse_arguments(PARSE_ARGV 0 arg "BOLD;ITALIC;CONST"
         "TARGET;FACE;FONT_FILE;POINTS;DPI;PIXELS;CELL;CHARSET;RANGE;NAME;PREVIEW" "")
     if(arg_UNPARSED_ARGUMENTS)
         message(FATAL_ERROR "glyphmill_add_font: unknown arguments ${arg_UNPARSED_ARGUMENTS}")
@@ -27,7 +27,7 @@ function(glyphmill_add_font)
             list(APPEND options --${option} "${arg_${value}}")
         endif()
     endforeach()
-    foreach(flag IN ITEMS BOLD ITALIC)
+    foreach(flag IN ITEMS BOLD ITALIC CONST)
         if(arg_${flag})
             string(TOLOWER "${flag}" option)
             list(APPEND options --${option})

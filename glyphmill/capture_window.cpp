@@ -52,6 +52,7 @@ static const char usage[] =
     "                   standard output\n"
     "  --name TAG       name the identifiers (and the file) after the C identifier TAG\n"
     "  --exit-zero      end with status 0 instead of 1 when the file is written\n"
+    "  --const          static const tables, kept in flash by firmware builds\n"
     "  --preview FILE   also draw every glyph into the PNG picture FILE:\n"
     "                   --preview dejavu.png\n"
     "  --font-file PATH capture a font file that is not installed (TrueType,\n"
@@ -205,6 +206,7 @@ static void write_preview_file(const char* temp_name) {
     captured.height = metrics.tmHeight;
     captured.first = options.range_given ? options.range_first : metrics.tmFirstChar;
     captured.end = options.range_given ? options.range_last + 1 : metrics.tmLastChar + 1;
+    captured.const_tables = options.const_tables;
     copy_face_tag(captured.face, sizeof captured.face, description.lfFaceName);
     add_style_to_face(captured.face, sizeof captured.face);
     if (*options.name)

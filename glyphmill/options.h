@@ -30,6 +30,8 @@ struct CaptureOptions {
     bool exit_zero;
     char preview[1024];   // empty: no picture of the glyphs
     char font_file[1024]; // empty: the face is an installed font
+    bool const_tables;    // static const arrays, which firmware keeps in flash
+    bool strict;          // refuse a face that is not installed instead of drawing a fallback
 };
 
 constexpr int default_code_page = 1252;
