@@ -16,6 +16,7 @@
 #endif
 #include "font_check.h"
 #include "font_choice.h"
+#include "font_fallback.h"
 #include "font_preview.h"
 #include "font_source.h"
 #include "options.h"
@@ -53,6 +54,8 @@ static const char usage[] =
     "  --name TAG       name the identifiers (and the file) after the C identifier TAG\n"
     "  --exit-zero      end with status 0 instead of 1 when the file is written\n"
     "  --const          static const tables, kept in flash by firmware builds\n"
+    "  --strict         refuse a face that is not installed (status 2) instead of\n"
+    "                   drawing Windows' fallback face in its place\n"
     "  --preview FILE   also draw every glyph into the PNG picture FILE:\n"
     "                   --preview dejavu.png\n"
     "  --font-file PATH capture a font file that is not installed (TrueType,\n"
@@ -364,6 +367,15 @@ int WINAPI WinMain(HINSTANCE this_instance, HINSTANCE, LPSTR tail, int) {
     if (!font) {
         report_no_font();
         return 2;
+    }
+    char missing[256];
+    char drawn[160];
+    if (find_fallback(font, options, missing, sizeof missing, drawn, sizeof drawn)) {
+        if (options.strict) {
+            report_failure("%s; --strict refuses to draw %s instead", missing, drawn);
+            return 2;
+        }
+        fprintf(stderr, "glyphmill: %s; drawing %s instead\n", missing, drawn);
     }
     MSG message;
     // GetMessageA reports an error as -1, which must end the loop too.
