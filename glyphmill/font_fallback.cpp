@@ -1,7 +1,7 @@
 #include "font_fallback.h"
 
-#include <cstdio>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 
 // Windows compares face names without regard to case.
