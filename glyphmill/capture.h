@@ -31,6 +31,8 @@ struct CapturedFont {
     uint16_t bits[max_bits_words]; // the generated bits array, words 0 .. running_offset-1
     FILE* out;
     char error[200]; // why capture stopped, when it refused a glyph
+    // The arrays static const, so that firmware keeps them in flash.
+    bool const_tables;
 };
 
 struct GlyphExtent {

@@ -15,6 +15,7 @@
 #endif
 #include "font_check.h"
 #include "font_choice.h"
+#include "font_fallback.h"
 #include "font_preview.h"
 #include "font_source.h"
 #include "options.h"
@@ -49,6 +50,9 @@ static const char usage[] =
     "                   standard output\n"
     "  --name TAG       name the identifiers (and the file) after the C identifier TAG\n"
     "  --exit-zero      end with status 0 instead of 1 when the file is written\n"
+    "  --const          static const tables, kept in flash by firmware builds\n"
+    "  --strict         refuse a face that is not installed (status 2) instead of\n"
+    "                   drawing Windows' fallback face in its place\n"
     "  --preview FILE   also draw every glyph into the PNG picture FILE:\n"
     "                   --preview dejavu.png\n"
     "  --font-file PATH capture a font file that is not installed (TrueType,\n"
@@ -163,6 +167,7 @@ static void close_or_fail(Output which, FILE* out) {
     captured.height = metrics.tmHeight;
     captured.first = options.range_given ? options.range_first : metrics.tmFirstChar;
     captured.end = options.range_given ? options.range_last + 1 : metrics.tmLastChar + 1;
+    captured.const_tables = options.const_tables;
     copy_face_tag(captured.face, sizeof captured.face, description.lfFaceName);
     add_style_to_face(captured.face, sizeof captured.face);
     if (!options.name.empty())
@@ -294,6 +299,15 @@ int WINAPI WinMain(HINSTANCE this_instance, HINSTANCE, LPSTR tail, int) {
     if (!font) {
         report_no_font();
         return 2;
+    }
+    char missing[256];
+    char drawn[160];
+    if (find_fallback(font, options, missing, sizeof missing, drawn, sizeof drawn)) {
+        if (options.strict) {
+            report_failure("%s; --strict refuses to draw %s instead", missing, drawn);
+            return 2;
+        }
+        fprintf(stderr, "glyphmill: %s; drawing %s instead\n", missing, drawn);
     }
     MSG message;
     // GetMessageA reports an error as -1, which must end the loop too.

@@ -102,8 +102,8 @@ static bool is_option(const char* word) {
 static const char* const value_options[] = {"--points",  "--dpi",      "--pixels", "--cell",
                                             "--charset", "--range",    "-o",       "--name",
                                             "--preview", "--font-file"};
-static const char* const flag_options[] = {"--bold", "--italic", "--exit-zero",
-                                           "-h",     "--help",   "--version"};
+static const char* const flag_options[] = {"--bold", "--italic",  "--exit-zero", "-h",
+                                           "--help", "--version", "--const",     "--strict"};
 
 bool option_takes_value(const char* name) {
     for (const char* option : value_options)
@@ -258,6 +258,10 @@ static void apply_flag(const char* name, CaptureOptions& options) {
         options.exit_zero = true;
     else if (strcmp(name, "--version") == 0)
         options.action = Action::version;
+    else if (strcmp(name, "--const") == 0)
+        options.const_tables = true;
+    else if (strcmp(name, "--strict") == 0)
+        options.strict = true;
     else
         options.action = Action::help;
 }

@@ -31,6 +31,8 @@ struct CaptureOptions {
     bool exit_zero;
     std::string preview;   // empty: no picture of the glyphs
     std::string font_file; // empty: the face is an installed font
+    bool const_tables;     // static const arrays, which firmware keeps in flash
+    bool strict;           // refuse a face that is not installed instead of drawing a fallback
 };
 
 constexpr int default_code_page = 1252;

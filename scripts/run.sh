@@ -3,11 +3,14 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# The default preset configures the tests too, which look for GTest, libjpeg and libpng.
 scripts/need-packages.sh cmake ninja-build g++ libfreetype-dev libfontconfig-dev fontconfig \
-    fonts-dejavu-core fonts-wine libstb-dev
+    fonts-dejavu-core fonts-wine libstb-dev libgtest-dev libjpeg-dev libpng-dev
 
 cmake --preset default
-cmake --build --preset default --target glyphmill
+# Both tools, so that cmake --install build/default can install them; the tests are left to
+# scripts/test.sh.
+cmake --build --preset default --target glyphmill scanhex
 mkdir -p out
 cd out
 status=0

@@ -426,6 +426,10 @@ FontFace* open_font_file(const char* path, int index, const LOGFONTA& descriptio
     return font;
 }
 
+FT_Face face_freetype(const FontFace* font) {
+    return font->face;
+}
+
 void close_font_face(FontFace* font) {
     FT_Done_Face(font->face);
     delete font;

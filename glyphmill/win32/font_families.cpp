@@ -36,18 +36,22 @@ static void add_installed_families(std::vector<std::string>& families) {
     FcConfigDestroy(config);
 }
 
-// One call per family, or per family of that name when the description names one; the
+// One call per family, or one for the family that the description's name finds; the
 // enumeration ends early when the procedure returns 0, and returns what it returned last.
 int WINAPI EnumFontFamiliesExA(HDC, LOGFONTA* description, FONTENUMPROCA procedure, LPARAM data,
                                DWORD) {
     std::vector<std::string> families;
-    add_installed_families(families);
-    each_private_family(add_family, &families);
+    std::string named;
+    // A name finds its family as the font mapper does: by family or full name, among the faces
+    // with the character set asked for.
+    if (description && *description->lfFaceName) {
+        if (family_named(*description, named)) families.push_back(named);
+    } else {
+        add_installed_families(families);
+        each_private_family(add_family, &families);
+    }
     int result = 1;
     for (const std::string& family : families) {
-        if (description && *description->lfFaceName &&
-            !same_family(description->lfFaceName, family.c_str()))
-            continue;
         LOGFONTA font;
         memset(&font, 0, sizeof font);
         snprintf(font.lfFaceName, sizeof font.lfFaceName, "%s", family.c_str());

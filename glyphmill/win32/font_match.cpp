@@ -423,3 +423,34 @@ bool find_font_file(const LOGFONTA& description, char* path, size_t size, int* i
     }
     return false;
 }
+
+std::string reported_face_name(const LOGFONTA& description, FT_Face face) {
+    std::string family = sfnt_name(face, TT_NAME_ID_FONT_FAMILY);
+    if (family.empty() && face->family_name) family = face->family_name;
+    const char* substitute = substitute_face(description.lfFaceName, description.lfCharSet);
+    if (substitute != description.lfFaceName && same_name(family, substitute))
+        return description.lfFaceName;
+    return family;
+}
+
+bool family_named(const LOGFONTA& description, std::string& family) {
+    struct Search {
+        const char* name;
+        std::string* family;
+        bool found;
+    } search = {description.lfFaceName, &family, false};
+    each_private_family(
+        [](const char* private_family, void* context) {
+            Search& search = *static_cast<Search*>(context);
+            if (!search.found && same_family(private_family, search.name)) {
+                *search.family = private_family;
+                search.found = true;
+            }
+        },
+        &search);
+    if (search.found) return true;
+    MappedFace found;
+    if (!find_named(description.lfFaceName, description, found)) return false;
+    family = found.family;
+    return true;
+}

@@ -1,6 +1,10 @@
 // Drawing surfaces: selecting a font, measuring and drawing text, reading pixels back.
 #include "objects.h"
 
+#include <cstdio>
+#include <cstring>
+#include <string>
+
 static int logpixelsy = 96;
 
 void layer_set_logpixelsy(int dots_per_inch) {
@@ -29,6 +33,19 @@ BOOL WINAPI GetTextMetricsA(HDC dc, TEXTMETRICA* metrics) {
     if (!face || !metrics) return 0;
     *metrics = face_metrics(face);
     return 1;
+}
+
+// Windows gives at most LF_FACESIZE - 1 characters of the name, and counts them without the
+// terminating zero; asked for the size alone, it counts the zero too.
+int WINAPI GetTextFaceA(HDC dc, int size, LPSTR name) {
+    FontFace* face = surface_face(dc);
+    if (!face) return 0;
+    std::string text = reported_face_name(dc->font->description, face_freetype(face));
+    if (text.size() > LF_FACESIZE - 1) text.resize(LF_FACESIZE - 1);
+    if (!name) return int(text.size()) + 1;
+    if (size <= 0) return 0;
+    snprintf(name, size_t(size), "%s", text.c_str());
+    return int(strlen(name));
 }
 
 BOOL WINAPI GetTextExtentPoint32A(HDC dc, LPCSTR text, int length, SIZE* size) {

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 struct FontFace;
 
@@ -83,6 +84,16 @@ bool same_family(const char* a, const char* b);
 
 // Hands every family of the private font files, one call per face, to take.
 void each_private_family(void (*take)(const char* family, void* context), void* context);
+
+// The name GetTextFaceA gives for the face drawn for the description: the name asked for where
+// one of Windows' substitutions gave the face, else the face's family name (name ID 1).
+struct FT_FaceRec_;
+FT_FaceRec_* face_freetype(const FontFace* face);
+std::string reported_face_name(const LOGFONTA& description, FT_FaceRec_* face);
+
+// The family of an installed or private face that goes by the description's name, as family
+// or full name, and carries its character set: what EnumFontFamiliesExA finds by a name.
+bool family_named(const LOGFONTA& description, std::string& family);
 
 // Windows' face substitutions: the face looked for in place of the one asked for.
 const char* substitute_face(const char* face, BYTE charset);

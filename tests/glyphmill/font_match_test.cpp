@@ -99,3 +99,56 @@ INSTANTIATE_TEST_SUITE_P(
                                "vgasys.fon", 0}));
 
 } // namespace
+
+namespace {
+
+// The name GetTextFaceA gives for the face drawn, and whether EnumFontFamiliesExA finds the name
+// asked for, as the Windows program was seen to get them under Wine: the two calls by which
+// glyphmill tells a fallback face.
+struct FaceNameCase {
+    const char* face;
+    BYTE charset;
+    const char* reported;
+    int enumerated; // families found by the name; -1: not asked
+};
+
+int CALLBACK count_family(const LOGFONTA*, const TEXTMETRICA*, DWORD, LPARAM data) {
+    ++*reinterpret_cast<int*>(data);
+    return 1;
+}
+
+TEST(FaceNames, ReportTheFaceDrawnAndEnumerateByAnyName) {
+    const FaceNameCase cases[] = {
+        {"DejaVu Sans", ANSI_CHARSET, "DejaVu Sans", 1},
+        {"dejavu sans", ANSI_CHARSET, "DejaVu Sans", 1},
+        {"DejaVu Sans Bold", ANSI_CHARSET, "DejaVu Sans", 1}, // a full name
+        {"DejaVu Sans Mnoo", ANSI_CHARSET, "Liberation Sans", 0},
+        {"DejaVuSans", ANSI_CHARSET, "Liberation Sans", 0}, // blanks count in Windows' names
+        {"MS Shell Dlg", ANSI_CHARSET, "MS Shell Dlg", -1}, // a substitute keeps its name
+        {"ms sans serif", ANSI_CHARSET, "MS Sans Serif", 1},
+        {"Tahoma", GREEK_CHARSET, "Liberation Sans", 0},
+        {"A Face Name Longer Than Windows Keeps", ANSI_CHARSET, "Liberation Sans", 0},
+    };
+    HDC dc = GetDC(nullptr);
+    for (const FaceNameCase& c : cases) {
+        SCOPED_TRACE(c.face);
+        LOGFONTA description{};
+        description.lfHeight = -12;
+        description.lfCharSet = c.charset;
+        snprintf(description.lfFaceName, sizeof description.lfFaceName, "%s", c.face);
+        HFONT font = CreateFontIndirectA(&description);
+        ASSERT_NE(font, nullptr);
+        SelectObject(dc, font);
+        char reported[LF_FACESIZE] = "";
+        EXPECT_EQ(GetTextFaceA(dc, sizeof reported, reported), int(strlen(c.reported)));
+        EXPECT_STREQ(reported, c.reported);
+        EXPECT_EQ(GetTextFaceA(dc, 0, nullptr), int(strlen(c.reported)) + 1);
+        if (c.enumerated < 0) continue;
+        int families = 0;
+        EnumFontFamiliesExA(dc, &description, count_family, reinterpret_cast<LPARAM>(&families), 0);
+        EXPECT_EQ(families, c.enumerated);
+    }
+    ReleaseDC(nullptr, dc);
+}
+
+} // namespace

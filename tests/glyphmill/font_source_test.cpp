@@ -79,6 +79,40 @@ TEST_F(FontSourceTest, WholeFileForOneGlyph) {
                     "};\n");
 }
 
+// The const tables differ from the usual file in the three array declarations and the casts
+// in the descriptor alone, so a graphics library whose FONT holds plain pointers still takes it.
+TEST_F(FontSourceTest, ConstTablesChangeOnlyTheDeclarationsAndTheDescriptor) {
+    set_fake_glyph(fake, 'A', {"#.", ".#"});
+    set_fake_glyph(fake, 'B', {"##", "##"});
+    CapturedFont font = font_record("F", 2, 2, 'A', 'C');
+    bool ok = false;
+    std::string usual = write_source(font, ok);
+    ASSERT_TRUE(ok);
+    font = font_record("F", 2, 2, 'A', 'C');
+    font.const_tables = true;
+    std::string constant = write_source(font, ok);
+    ASSERT_TRUE(ok);
+
+    struct Change {
+        const char* usual;
+        const char* constant;
+    };
+    for (Change change :
+         {Change{"static IMAGEBITS winF2x2_bits[]", "static const IMAGEBITS winF2x2_bits[]"},
+          Change{"static unsigned short winF2x2_offset[]",
+                 "static const unsigned short winF2x2_offset[]"},
+          Change{"static unsigned char winF2x2_width[]",
+                 "static const unsigned char winF2x2_width[]"},
+          Change{"\twinF2x2_bits,\n", "\t(IMAGEBITS*)winF2x2_bits,\n"},
+          Change{"\twinF2x2_offset,\n", "\t(unsigned short*)winF2x2_offset,\n"},
+          Change{"\twinF2x2_width,\n", "\t(unsigned char*)winF2x2_width,\n"}}) {
+        size_t at = usual.find(change.usual);
+        ASSERT_NE(at, std::string::npos) << change.usual;
+        usual.replace(at, strlen(change.usual), change.constant);
+    }
+    EXPECT_EQ(usual, constant);
+}
+
 TEST_F(FontSourceTest, DisplayCharactersAndTablesAcrossARange) {
     for (int code = 0x1e; code <= 0x2b; ++code) set_fake_glyph(fake, code, {"#..", "..#", "###"});
     CapturedFont font = font_record("MSSansSerif", 11, 3, 0x1e, 0x2c);

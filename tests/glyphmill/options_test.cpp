@@ -85,6 +85,30 @@ TEST(ParseOptions, SetsWhatEachOptionAsksFor) {
     }
 }
 
+TEST(ParseOptions, ConstAndStrictAreFlagsBeforeTheFace) {
+    struct Case {
+        const char* tail;
+        bool const_tables, strict;
+        const char* face_tail;
+    };
+    for (Case c : {Case{"x", false, false, "x"}, Case{"--const x", true, false, "x"},
+                   Case{"--strict DejaVu Sans", false, true, "DejaVu Sans"},
+                   Case{"--strict --const --pixels 12 x", true, true, "x"}}) {
+        CaptureOptions options;
+        char error[256] = "";
+        ASSERT_TRUE(parse_options(c.tail, options, error, sizeof error)) << error;
+        EXPECT_EQ(options.const_tables, c.const_tables) << c.tail;
+        EXPECT_EQ(options.strict, c.strict) << c.tail;
+        EXPECT_STREQ(options.face_tail, c.face_tail) << c.tail;
+    }
+    CaptureOptions options;
+    char error[256] = "";
+    EXPECT_FALSE(parse_options("--const=yes x", options, error, sizeof error));
+    EXPECT_STREQ(error, "--const takes no value");
+    EXPECT_FALSE(parse_options("x --strict", options, error, sizeof error));
+    EXPECT_STREQ(error, "options go before the face: --strict");
+}
+
 TEST(ParseOptions, RefusesBadOptionsWithOneLine) {
     struct Case {
         const char* tail;

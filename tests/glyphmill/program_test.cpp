@@ -234,6 +234,54 @@ TEST_F(Program, CapturesEveryStockFont) {
     }
 }
 
+// Windows draws another face for a name it cannot find; glyphmill says so in one line, and
+// --strict refuses. A face found by any name Windows knows it by is no fallback.
+TEST_F(Program, FallbackFaceIsNamedAndStrictRefusesIt) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string line; // empty: the face asked for is the one drawn
+    };
+    const std::string instead = "; drawing Liberation Sans instead\n";
+    const Case cases[] = {
+        {{"DejaVu Sans Mnoo"}, "glyphmill: no face \"DejaVu Sans Mnoo\" is installed" + instead},
+        {{"Helvetica"}, "glyphmill: no face \"Helvetica\" is installed" + instead},
+        {{"--charset", "greek", "Tahoma"},
+         "glyphmill: \"Tahoma\" has no face for code page 1253" + instead},
+        // LOGFONT keeps 31 characters of the name, which is what Windows looked for.
+        {{"A Face Name Longer Than Windows Keeps"},
+         "glyphmill: no face \"A Face Name Longer Than Windows\" is installed" + instead},
+        {{"DejaVu Sans"}, ""},
+        {{"dejavu sans"}, ""},
+        {{"DejaVu Sans Bold"}, ""}, // a full name
+        {{"MS Shell Dlg"}, ""},     // Windows' substitute for Tahoma
+        {{"--bold", "DejaVu Sans Mono"}, ""},
+        {{}, ""},    // MS Sans Serif
+        {{"3"}, ""}, // a stock font names no face
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments = {"--exit-zero", "-o", "font.c"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        SCOPED_TRACE(arguments.back());
+        ProgramRun run = run_glyphmill(dir, arguments);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, c.line);
+        EXPECT_EQ(files_in(dir), std::set<std::string>{"font.c"});
+        remove((dir + "/font.c").c_str());
+
+        arguments.insert(arguments.begin(), "--strict");
+        run = run_glyphmill(dir, arguments);
+        if (c.line.empty()) {
+            EXPECT_EQ(run.status, 0) << run.err;
+            EXPECT_EQ(files_in(dir), std::set<std::string>{"font.c"});
+            remove((dir + "/font.c").c_str());
+        } else {
+            EXPECT_EQ(run.status, 2);
+            expect_one_line_report(run, "--strict refuses to draw Liberation Sans instead");
+            EXPECT_TRUE(files_in(dir).empty());
+        }
+    }
+}
+
 TEST_F(Program, HelpAndVersion) {
     for (const char* option : {"--help", "-h"}) {
         ProgramRun run = run_glyphmill(dir, {option});

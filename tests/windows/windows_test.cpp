@@ -356,6 +356,10 @@ TEST(Agreement, BothBuildsChooseTheSameFace) {
         std::set<std::string> windows_files = files_in(dir);
         EXPECT_EQ(linux_run.files,
                   std::vector<std::string>(windows_files.begin(), windows_files.end()));
+        // Both name a fallback face alike, and nothing else.
+        std::string windows_errors = read_file(dir + ".err");
+        std::erase(windows_errors, '\r');
+        EXPECT_EQ(linux_run.errors, windows_errors);
         fs::remove_all(linux_dir);
     }
     fs::remove_all(scratch);

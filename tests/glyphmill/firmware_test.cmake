@@ -1,0 +1,113 @@
+# Installs glyphmill into a fresh prefix and builds tests/glyphmill/firmware for a Cortex-M4 with
+# arm-none-eabi-gcc, as a bare-metal project would: the package is found through glyphmill_DIR,
+# the fonts take the names the rule gives them, CONST tables land in .rodata and the others in
+# .data, and a misspelt face fails the build. Then glyphmill_add_font's refusals at configure.
+#   cmake -D BUILD_DIR=... -D SOURCE_DIR=... -D WORK_DIR=... -P firmware_test.cmake
+cmake_minimum_required(VERSION 3.25)
+
+file(REMOVE_RECURSE "${WORK_DIR}")
+file(COPY "${SOURCE_DIR}/firmware" "${SOURCE_DIR}/consumer" DESTINATION "${WORK_DIR}/src")
+set(prefix "${WORK_DIR}/prefix")
+set(build "${WORK_DIR}/build")
+
+file(MAKE_DIRECTORY "${WORK_DIR}/fontconfig-cache")
+file(WRITE "${WORK_DIR}/fonts.conf" "<?xml version=\"1.0\"?>
+<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">
+<fontconfig>
+  <dir>/usr/share/fonts/truetype/dejavu</dir>
+  <cachedir>${WORK_DIR}/fontconfig-cache</cachedir>
+</fontconfig>
+")
+set(ENV{FONTCONFIG_FILE} "${WORK_DIR}/fonts.conf")
+
+function(run)
+    execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out
+                    ERROR_VARIABLE out)
+    if(NOT status EQUAL 0)
+        message(FATAL_ERROR "failed (${status}): ${ARGN}\n${out}")
+    endif()
+    set(output "${out}" PARENT_SCOPE)
+endfunction()
+
+# The size of one section of the object compiled from a generated file.
+function(section_size variable stem section)
+    file(GLOB_RECURSE object "${build}/CMakeFiles/${stem}.c.obj")
+    if(NOT object)
+        message(FATAL_ERROR "no object for ${stem}.c")
+    endif()
+    run(arm-none-eabi-size -A "${object}")
+    set(size 0)
+    if(output MATCHES "\n${section} +([0-9]+)")
+        set(size "${CMAKE_MATCH_1}")
+    endif()
+    set(${variable} "${size}" PARENT_SCOPE)
+endfunction()
+
+run("${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${prefix}")
+set(firmware_configure "${CMAKE_COMMAND}" -S "${WORK_DIR}/src/firmware" -B "${build}" -G Ninja
+    "-DCMAKE_TOOLCHAIN_FILE=${WORK_DIR}/src/firmware/arm-none-eabi.cmake"
+    "-Dglyphmill_DIR=${prefix}/lib/cmake/glyphmill")
+run(${firmware_configure})
+run("${CMAKE_COMMAND}" --build "${build}")
+foreach(file DejaVu_Sans_12px DejaVu_Sans_16px_bold_1251 dejavu_in_ram tiny_8pt)
+    if(NOT EXISTS "${build}/glyphmill/${file}.c")
+        message(FATAL_ERROR "no ${file}.c among the generated files")
+    endif()
+endforeach()
+run(arm-none-eabi-objdump -f "${build}/libfonts.a")
+if(NOT output MATCHES "file format elf32-littlearm")
+    message(FATAL_ERROR "not a 32-bit ARM library:\n${output}")
+endif()
+
+# The descriptor alone (8 words) stays writable; the tables go to flash only with CONST.
+section_size(const_rodata DejaVu_Sans_12px .rodata)
+section_size(const_data DejaVu_Sans_12px .data)
+section_size(ram_rodata dejavu_in_ram .rodata)
+section_size(ram_data dejavu_in_ram .data)
+message(STATUS "DejaVu Sans 12 px, Cortex-M4 -Os: CONST .rodata ${const_rodata} .data "
+               "${const_data}; without .rodata ${ram_rodata} .data ${ram_data}")
+if(const_data GREATER 32 OR const_rodata LESS 4000 OR ram_data LESS 4000)
+    message(FATAL_ERROR "CONST tables are not in .rodata: .rodata ${const_rodata}, .data "
+                        "${const_data}; without CONST .data ${ram_data}")
+endif()
+
+# A misspelt face fails the build, naming the face; the configure is left as it was.
+run(${firmware_configure} "-DEXTRA_FACE=DejaVu Sans Mnoo")
+execute_process(COMMAND "${CMAKE_COMMAND}" --build "${build}" RESULT_VARIABLE status
+                OUTPUT_VARIABLE out ERROR_VARIABLE out)
+if(status EQUAL 0 OR NOT out MATCHES "no face \"DejaVu Sans Mnoo\" is installed; --strict")
+    message(FATAL_ERROR "a misspelt face did not fail the build (${status}):\n${out}")
+endif()
+if(EXISTS "${build}/glyphmill/DejaVu_Sans_Mnoo_12px.c")
+    message(FATAL_ERROR "a misspelt face left a file")
+endif()
+
+# Each call refused at configure time, with the reason.
+set(refusals
+    "FACE \"\"|FACE given without a value"
+    "FACE \"DejaVu Sans\" PIXELS \"\${UNSET}\"|PIXELS given without a value"
+    "FACE \"DejaVu Sans\" CHARSET cyrillic|unknown CHARSET \"cyrillic\""
+    "FACE \"DejaVu Sans\" NAME small)\nglyphmill_add_font(TARGET t FACE \"DejaVu Sans Mono\" NAME small|a second font named small"
+    "FACE \"DejaVu Sans\")\nglyphmill_add_font(TARGET t FACE \"DejaVu Sans\"|a second font named DejaVu_Sans_8pt")
+set(n 0)
+foreach(refusal IN LISTS refusals)
+    string(REPLACE "|" ";" refusal "${refusal}")
+    list(GET refusal 0 call)
+    list(GET refusal 1 reason)
+    math(EXPR n "${n} + 1")
+    set(project "${WORK_DIR}/refusal${n}")
+    file(WRITE "${project}/CMakeLists.txt"
+         "cmake_minimum_required(VERSION 3.25)\nproject(refusal LANGUAGES NONE)\n"
+         "find_package(glyphmill REQUIRED)\nadd_custom_target(t)\n"
+         "glyphmill_add_font(TARGET t ${call})\n")
+    execute_process(COMMAND "${CMAKE_COMMAND}" -S "${project}" -B "${project}/build"
+                            "-DCMAKE_PREFIX_PATH=${prefix}"
+                    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
+    string(REPLACE "\n" " " flat "${out}")
+    string(REGEX REPLACE " +" " " flat "${flat}")
+    string(FIND "${flat}" "glyphmill_add_font: ${reason}" found)
+    if(status EQUAL 0 OR found LESS 0)
+        message(FATAL_ERROR "glyphmill_add_font(TARGET t ${call}) was not refused with "
+                            "\"${reason}\" (${status}):\n${out}")
+    endif()
+endforeach()
