@@ -11,8 +11,10 @@
 #include <sys/stat.h>
 
 #include "capture.h"
+#include "code_set.h"
 #ifdef _WIN32
 #include "failure_notice.h"
+#include "wide_chars_windows.h"
 #endif
 #include "font_check.h"
 #include "font_choice.h"
@@ -98,6 +100,8 @@ static void add_style_to_face(char* face, size_t size) {
     snprintf(face + length, size - length, "%s%s", options.bold ? "Bold" : "",
              options.italic ? "Italic" : "");
     length = strlen(face);
+    if (unicode_capture(options)) snprintf(face + length, size - length, "Unicode");
+    length = strlen(face);
     if (options.code_page != default_code_page)
         snprintf(face + length, size - length, "%d", options.code_page);
 }
@@ -116,13 +120,28 @@ static void name_output_file() {
         snprintf(file_name, sizeof file_name, "%s", output);
 }
 
+// A Unicode capture draws by code point, with the wide calls; any other through the code page.
 static void draw_glyph(void* dc, const char* text) {
-    TextOutA(static_cast<HDC>(dc), 0, 0, text, 1);
+    if (captured.chosen.empty()) {
+        TextOutA(static_cast<HDC>(dc), 0, 0, text, 1);
+        return;
+    }
+    uint16_t units[2];
+    int length = utf16_units(first_code_point(text), units);
+    WCHAR wide[2] = {WCHAR(units[0]), WCHAR(units[1])};
+    TextOutW(static_cast<HDC>(dc), 0, 0, wide, length);
 }
 
 static GlyphExtent measure_glyph(void* dc, const char* text) {
     SIZE size = {0, 0};
-    GetTextExtentPoint32A(static_cast<HDC>(dc), text, 1, &size);
+    if (captured.chosen.empty()) {
+        GetTextExtentPoint32A(static_cast<HDC>(dc), text, 1, &size);
+    } else {
+        uint16_t units[2];
+        int length = utf16_units(first_code_point(text), units);
+        WCHAR wide[2] = {WCHAR(units[0]), WCHAR(units[1])};
+        GetTextExtentPoint32W(static_cast<HDC>(dc), wide, length, &size);
+    }
     return {int32_t(size.cx), int32_t(size.cy)};
 }
 
@@ -340,6 +359,22 @@ int WINAPI WinMain(HINSTANCE this_instance, HINSTANCE, LPSTR tail, int) {
     }
     if (options.action == Action::help) return print_text(usage);
     if (options.action == Action::version) return print_text("glyphmill " GLYPHMILL_VERSION "\n");
+    if (unicode_capture(options)) {
+#ifdef _WIN32
+        // The ANSI tail has lost every character of --chars outside the ANSI code page.
+        if (options.chars_given && !read_wide_chars(options.chars, error, sizeof error)) {
+            report_failure("%s", error);
+            return 2;
+        }
+#endif
+        std::string reason;
+        if (!choose_code_points(options, captured.chosen, reason)) {
+            char escaped[1600];
+            escape_text(reason.c_str(), escaped, sizeof escaped);
+            report_failure("%s", escaped);
+            return 2;
+        }
+    }
     instance = this_instance;
     register_grabber_class();
     if (!open_grabber_window()) {

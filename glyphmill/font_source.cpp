@@ -1,5 +1,7 @@
 #include "font_source.h"
 
+#include "code_set.h"
+
 static int display_character(int code) {
     return code >= 32 ? code : ' ';
 }
@@ -10,8 +12,7 @@ static void write_frame(FILE* out, int width, const char* closing) {
     fputs(closing, out);
 }
 
-void write_glyph_picture(FILE* out, int code, const GlyphRows& rows, int width, int height) {
-    fprintf(out, "/* Character %c (0x%02x):\n", display_character(code), code);
+static void write_picture(FILE* out, const GlyphRows& rows, int width, int height) {
     fprintf(out, "   ht=%d, width=%d\n", height, width);
     write_frame(out, width, "+\n");
     for (int y = 0; y < height; ++y) {
@@ -21,6 +22,29 @@ void write_glyph_picture(FILE* out, int code, const GlyphRows& rows, int width, 
         fprintf(out, "|\n");
     }
     write_frame(out, width, "+ */\n");
+}
+
+void write_glyph_picture(FILE* out, int code, const GlyphRows& rows, int width, int height) {
+    fprintf(out, "/* Character %c (0x%02x):\n", display_character(code), code);
+    write_picture(out, rows, width, height);
+}
+
+// Controls show as a blank, as the one-byte codes below 32 do.
+static std::string display_text(uint32_t point) {
+    return point < 0x20 || (point >= 0x7F && point < 0xA0) ? std::string(" ") : utf8_text(point);
+}
+
+void write_code_point_picture(FILE* out, uint32_t point, const GlyphRows& rows, int width,
+                              int height) {
+    fprintf(out, "/* Character %s (U+%04X):\n", display_text(point).c_str(), unsigned(point));
+    write_picture(out, rows, width, height);
+}
+
+void write_shared_empty_glyph(FILE* out, int height) {
+    static const GlyphRows rows = {};
+    fprintf(out, "/* Every code not chosen (empty):\n");
+    write_picture(out, rows, 0, height);
+    write_glyph_rows(out, rows, 0, height);
 }
 
 // Columns beyond the width hold no ink, so each word's four digits with leading zeros are
@@ -33,10 +57,21 @@ void write_glyph_rows(FILE* out, const GlyphRows& rows, int width, int height) {
     }
 }
 
-static void write_table(FILE* out, const CapturedFont& font, const int32_t* entries) {
+static void write_table(FILE* out, const CapturedFont& font, const std::vector<int32_t>& entries) {
+    if (!font.chosen.empty()) {
+        size_t next = 0;
+        for (int code = font.first; code < font.end; ++code) {
+            bool chosen = font.chosen[next] == uint32_t(code);
+            if (chosen) ++next;
+            std::string shown = chosen ? display_text(uint32_t(code)) : std::string(" ");
+            fprintf(out, "  %d,\t /* %s (U+%04X) */\n", int(entries[size_t(code)]), shown.c_str(),
+                    unsigned(code));
+        }
+        return;
+    }
     for (int code = font.first; code < font.end; ++code)
-        fprintf(out, "  %d,\t /* %c (0x%02x) */\n", int(entries[code]), display_character(code),
-                code);
+        fprintf(out, "  %d,\t /* %c (0x%02x) */\n", int(entries[size_t(code)]),
+                display_character(code), code);
 }
 
 void make_font_tag(CapturedFont& font) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 // Numbers that choose a font: 0 takes the face name from the tail, 1 to 4 a stock font.
 constexpr int highest_font_number = 4;
@@ -30,7 +31,17 @@ struct CaptureOptions {
     bool exit_zero;
     char preview[1024];   // empty: no picture of the glyphs
     char font_file[1024]; // empty: the face is an installed font
+    bool charset_given;
+    // A Unicode capture: the codes are code points, chosen by these three together.
+    std::string unicode; // --unicode ranges as given, checked; empty: none
+    bool chars_given;
+    std::string chars; // --chars text, UTF-8
+    bool chars_file_given;
+    std::string chars_file;
 };
+
+// Whether the options ask for a capture by code point rather than through a code page.
+bool unicode_capture(const CaptureOptions& options);
 
 constexpr int default_code_page = 1252;
 
