@@ -72,9 +72,9 @@ static bool capture_glyph(const GlyphSource& source, CapturedFont& font, int cod
     return true;
 }
 
-// The glyph data of a Unicode set is measured whole before any of it is written, so that a set
-// too large is refused with the figure it would need, and nothing of it goes to the output.
-static bool chosen_set_fits(const GlyphSource& source, CapturedFont& font) {
+bool chosen_set_fits(const GlyphSource& source, CapturedFont& font) {
+    font.first = int32_t(font.chosen.front());
+    font.end = int32_t(font.chosen.back()) + 1;
     long long words =
         int64_t(font.chosen.size()) < int64_t(font.end) - font.first ? font.height : 0;
     for (uint32_t point : font.chosen) {
@@ -117,11 +117,7 @@ static bool share_empty_glyph(CapturedFont& font, int code) {
 bool capture_font(const GlyphSource& source, CapturedFont& font) {
     GlyphRows rows;
     font.shared_offset = -1;
-    if (!font.chosen.empty()) {
-        font.first = int32_t(font.chosen.front());
-        font.end = int32_t(font.chosen.back()) + 1;
-        if (!chosen_set_fits(source, font)) return false;
-    }
+    if (!font.chosen.empty() && !chosen_set_fits(source, font)) return false;
     size_t codes = font.end > 0 ? size_t(font.end) : 0;
     font.offsets.assign(codes, 0);
     font.widths.assign(codes, 0);

@@ -60,6 +60,11 @@ extern const uint16_t column_mask[16];
 // Words in one row of a glyph this wide; a glyph of width 0 still has one (empty) word per row.
 int row_words(int width);
 
+// A Unicode capture: sets first and end from the chosen set and measures the glyph data it
+// needs, so that a set too large is refused, with that figure in font.error, before anything
+// of it is written.
+bool chosen_set_fits(const GlyphSource& source, CapturedFont& font);
+
 // Captures codes first .. end-1 into font.out and fills offsets, widths and running_offset.
 // In a Unicode capture only the chosen codes are drawn, and the glyph data the set needs is
 // measured before anything is written.
