@@ -109,7 +109,7 @@ for i in "${!cases[@]}"; do
             inside = 0
             if (FNR == NR) { linux[code] = block; next }
             total++
-            if (linux[code] == block) { same++; continue }
+            if (linux[code] == block) { same++; next }
             print label ": " code >>out
             if (details == "true") print "Linux:\n" linux[code] "Windows:\n" block >>out
         }
