@@ -1,6 +1,7 @@
 # glyphmill_add_font(TARGET target [FACE face] [FONT_FILE file] [POINTS n] [DPI n] [PIXELS n]
 #                    [CELL n] [BOLD] [ITALIC] [CHARSET name] [RANGE first-last] [NAME tag]
-#                    [PREVIEW file.png] [CONST] [ALLOW_FALLBACK])
+#                    [PREVIEW file.png] [CONST] [ALLOW_FALLBACK]
+#                    [UNICODE ranges] [CHARS text] [CHARS_FILE file])
 #
 # Captures one font into <binary dir>/glyphmill/<tag>.c when the target is built and adds that
 # file to the target's sources; the descriptor is FONT font_<tag>. NAME gives the tag; without
@@ -10,7 +11,9 @@
 # FACE "DejaVu Sans" PIXELS 16 BOLD CHARSET russian gives DejaVu_Sans_16px_bold_1251.c and
 # font_DejaVu_Sans_16px_bold_1251. FONT_FILE captures a font file that is not installed; FACE
 # then chooses among its faces. PREVIEW writes the specimen sheet too, relative to the binary
-# dir. CONST makes the tables static const (flash). A face that is not installed fails the
+# dir. UNICODE, CHARS and CHARS_FILE capture code points instead of a code page (glyphmill
+# --unicode, --chars, --chars-file; the tag gains _unicode); a relative CHARS_FILE is taken
+# from the current source folder. CONST makes the tables static const (flash). A face that is not installed fails the
 # build unless ALLOW_FALLBACK lets Windows' fallback face stand in. The file is made again when
 # the glyphmill program, the font file or any of the options change. The generated file
 # includes "device.h", which the target must find on its include path.
@@ -43,6 +46,9 @@ function(_glyphmill_font_tag tag_variable)
     if(arg_ITALIC)
         string(APPEND tag "_italic")
     endif()
+    if(DEFINED arg_UNICODE OR DEFINED arg_CHARS OR arg_CHARS_FILE)
+        string(APPEND tag "_unicode")
+    endif()
     if(DEFINED code_page AND NOT code_page EQUAL 1252)
         string(APPEND tag "_${code_page}")
     endif()
@@ -51,7 +57,8 @@ function(_glyphmill_font_tag tag_variable)
 endfunction()
 
 function(glyphmill_add_font)
-    set(keywords TARGET FACE FONT_FILE POINTS DPI PIXELS CELL CHARSET RANGE NAME PREVIEW)
+    set(keywords TARGET FACE FONT_FILE POINTS DPI PIXELS CELL CHARSET RANGE NAME PREVIEW UNICODE
+                 CHARS CHARS_FILE)
     cmake_parse_arguments(PARSE_ARGV 0 arg "BOLD;ITALIC;CONST;ALLOW_FALLBACK" "${keywords}" "")
     if(arg_UNPARSED_ARGUMENTS)
         message(FATAL_ERROR "glyphmill_add_font: unknown arguments ${arg_UNPARSED_ARGUMENTS}")
@@ -104,7 +111,7 @@ function(glyphmill_add_font)
     if(NOT arg_ALLOW_FALLBACK)
         list(APPEND options --strict)
     endif()
-    foreach(value IN ITEMS POINTS DPI PIXELS CELL CHARSET RANGE)
+    foreach(value IN ITEMS POINTS DPI PIXELS CELL CHARSET RANGE UNICODE CHARS)
         if(DEFINED arg_${value})
             string(TOLOWER "${value}" option)
             list(APPEND options --${option} "${arg_${value}}")
@@ -123,6 +130,12 @@ function(glyphmill_add_font)
                                BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
         list(APPEND options --font-file "${font_file}")
         list(APPEND depends "${font_file}")
+    endif()
+    if(arg_CHARS_FILE)
+        get_filename_component(chars_file "${arg_CHARS_FILE}" ABSOLUTE
+                               BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+        list(APPEND options --chars-file "${chars_file}")
+        list(APPEND depends "${chars_file}")
     endif()
 
     set(outputs "${output}")

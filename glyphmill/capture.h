@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 // A glyph may measure up to 255 pixels each way: the generated width table is unsigned char.
 constexpr int max_glyph_extent = 255;
@@ -26,8 +27,13 @@ struct CapturedFont {
     int32_t first;
     int32_t end;
     int32_t running_offset;
-    int32_t offsets[256];
-    int32_t widths[256];
+    std::vector<int32_t> offsets; // indexed by code, sized to end by capture_font
+    std::vector<int32_t> widths;
+    // A Unicode capture: the chosen code points, ascending; the codes first .. end-1 are code
+    // points, and those not chosen share one empty glyph at shared_offset (-1 while none is
+    // written). Empty for a capture through a code page, where every code is drawn.
+    std::vector<uint32_t> chosen;
+    int32_t shared_offset;
     uint16_t bits[max_bits_words]; // the generated bits array, words 0 .. running_offset-1
     FILE* out;
     char error[200]; // why capture stopped, when it refused a glyph
@@ -40,7 +46,8 @@ struct GlyphExtent {
     int32_t cy;
 };
 
-// How capture sees the font; context is handed back to each operation unchanged.
+// How capture sees the font; context is handed back to each operation unchanged. The text is
+// one character: a one-byte code, or in a Unicode capture the code point in UTF-8.
 struct GlyphSource {
     void* context;
     void (*draw)(void* context, const char* text);
@@ -55,7 +62,14 @@ extern const uint16_t column_mask[16];
 // Words in one row of a glyph this wide; a glyph of width 0 still has one (empty) word per row.
 int row_words(int width);
 
+// A Unicode capture: sets first and end from the chosen set and measures the glyph data it
+// needs, so that a set too large is refused, with that figure in font.error, before anything
+// of it is written.
+bool chosen_set_fits(const GlyphSource& source, CapturedFont& font);
+
 // Captures codes first .. end-1 into font.out and fills offsets, widths and running_offset.
+// In a Unicode capture only the chosen codes are drawn, and the glyph data the set needs is
+// measured before anything is written.
 // Returns false, with font.error set, when a glyph's extent does not fit the generated tables
 // or the source's readable area, or the bits array would outgrow its offsets; the output is
 // then incomplete and must be discarded.

@@ -10,8 +10,10 @@
 #include <string>
 
 #include "capture.h"
+#include "code_set.h"
 #ifdef _WIN32
 #include "failure_notice.h"
+#include "wide_chars_windows.h"
 #endif
 #include "font_check.h"
 #include "font_choice.h"
@@ -46,6 +48,11 @@ static const char usage[] =
     "                   arabic (1256), baltic (1257), vietnamese (1258), thai (874),\n"
     "                   oem (437)\n"
     "  --range A-B      only the codes A to B, decimal or 0x hex: --range 0x20-0x7e\n"
+    "  --unicode LIST   capture by code point: code points and ranges, decimal, 0x\n"
+    "                   or U+ hex: --unicode U+0020-U+007E,U+0400-U+045F\n"
+    "  --chars TEXT     the characters of TEXT (UTF-8), by code point\n"
+    "  --chars-file F   the characters of the UTF-8 file F (line ends aside); these\n"
+    "                   three combine, and not with --charset or --range\n"
     "  -o PATH          write PATH, or the usual name into the folder PATH; - is\n"
     "                   standard output\n"
     "  --name TAG       name the identifiers (and the file) after the C identifier TAG\n"
@@ -59,7 +66,8 @@ static const char usage[] =
     "                   OpenType, FON; PCF and BDF on Linux); a face after the\n"
     "                   options chooses among its families: --font-file my.bdf\n"
     "  -h, --help       this text;  --version  the version\n"
-    "A style or code page other than the default is added to the face in the name:\n"
+    "A style, a code page other than the default, or Unicode is added to the face in\n"
+    "the name:\n"
     "  glyphmill --pixels 12 --bold --charset russian \"DejaVu Sans\"\n"
     "writes winDejaVuSansBold125114x14.c.\n"
     "Exit status: 1 when the file was written (0 with --exit-zero), 0 when the window\n"
@@ -103,17 +111,34 @@ static void add_style_to_face(char* face, size_t size) {
     snprintf(face + length, size - length, "%s%s", options.bold ? "Bold" : "",
              options.italic ? "Italic" : "");
     length = strlen(face);
+    if (unicode_capture(options)) snprintf(face + length, size - length, "Unicode");
+    length = strlen(face);
     if (options.code_page != default_code_page)
         snprintf(face + length, size - length, "%d", options.code_page);
 }
 
+// A Unicode capture draws by code point, with the wide calls; any other through the code page.
 static void draw_glyph(void* dc, const char* text) {
-    TextOutA(static_cast<HDC>(dc), 0, 0, text, 1);
+    if (captured.chosen.empty()) {
+        TextOutA(static_cast<HDC>(dc), 0, 0, text, 1);
+        return;
+    }
+    uint16_t units[2];
+    int length = utf16_units(first_code_point(text), units);
+    WCHAR wide[2] = {WCHAR(units[0]), WCHAR(units[1])};
+    TextOutW(static_cast<HDC>(dc), 0, 0, wide, length);
 }
 
 static GlyphExtent measure_glyph(void* dc, const char* text) {
     SIZE size = {0, 0};
-    GetTextExtentPoint32A(static_cast<HDC>(dc), text, 1, &size);
+    if (captured.chosen.empty()) {
+        GetTextExtentPoint32A(static_cast<HDC>(dc), text, 1, &size);
+    } else {
+        uint16_t units[2];
+        int length = utf16_units(first_code_point(text), units);
+        WCHAR wide[2] = {WCHAR(units[0]), WCHAR(units[1])};
+        GetTextExtentPoint32W(static_cast<HDC>(dc), wide, length, &size);
+    }
     return {int32_t(size.cx), int32_t(size.cy)};
 }
 
@@ -277,6 +302,22 @@ int WINAPI WinMain(HINSTANCE this_instance, HINSTANCE, LPSTR tail, int) {
     }
     if (options.action == Action::help) return print_text(usage);
     if (options.action == Action::version) return print_text("glyphmill " GLYPHMILL_VERSION "\n");
+    if (unicode_capture(options)) {
+#ifdef _WIN32
+        // The ANSI tail has lost every character of --chars outside the ANSI code page.
+        if (options.chars_given && !read_wide_chars(options.chars, error, sizeof error)) {
+            report_failure("%s", error);
+            return 2;
+        }
+#endif
+        std::string reason;
+        if (!choose_code_points(options, captured.chosen, reason)) {
+            char escaped[1600];
+            escape_text(reason.c_str(), escaped, sizeof escaped);
+            report_failure("%s", escaped);
+            return 2;
+        }
+    }
     instance = this_instance;
     register_grabber_class();
     if (!open_grabber_window()) {

@@ -5,7 +5,10 @@
 // A reader of the generated tables takes the font's height in rows from each glyph's offset,
 // each row as many words as the glyph's width needs; that is what must stay inside the array.
 bool check_captured_font(const CapturedFont& font, char* error, size_t size) {
-    if (font.first < 0 || font.end > 256 || font.first >= font.end) {
+    // A code page has 256 codes; a Unicode capture's codes are code points.
+    int32_t code_limit = font.chosen.empty() ? 256 : 0x110000;
+    if (font.first < 0 || font.end > code_limit || font.first >= font.end ||
+        font.offsets.size() < size_t(font.end) || font.widths.size() < size_t(font.end)) {
         snprintf(error, size, "the font lists no characters to capture (first %d, last %d)",
                  int(font.first), int(font.end - 1));
         return false;
@@ -25,13 +28,13 @@ bool check_captured_font(const CapturedFont& font, char* error, size_t size) {
         return false;
     }
     for (int code = font.first; code < font.end; ++code) {
-        int32_t width = font.widths[code];
+        int32_t width = font.widths[size_t(code)];
         if (width < 0 || width > font.max_width) {
             snprintf(error, size, "glyph 0x%02x is %d pixels wide; the font's maximum width is %d",
                      code, int(width), int(font.max_width));
             return false;
         }
-        int32_t offset = font.offsets[code];
+        int32_t offset = font.offsets[size_t(code)];
         if (offset < 0 || offset > font.running_offset ||
             font.height * row_words(width) > font.running_offset - offset) {
             snprintf(error, size, "glyph 0x%02x's rows lie outside the glyph data", code);

@@ -1,5 +1,6 @@
 #include "font_preview.h"
 
+#include <algorithm>
 #include <vector>
 
 // The one PNG writer of both builds: a single header, compiled into this file, with nothing to
@@ -69,43 +70,75 @@ static int scale_for_height(int height) {
     return scale < 1 ? 1 : scale > 4 ? 4 : scale;
 }
 
-PreviewLayout preview_layout(int first, int end, int widest, int tallest) {
-    PreviewLayout layout;
+static void lay_out_rows(PreviewLayout& layout, int widest, int tallest) {
     layout.scale = scale_for_height(tallest);
-    layout.first_row = first & ~(preview_columns - 1);
-    layout.rows = end > first ? (end - 1 - layout.first_row) / preview_columns + 1 : 0;
+    layout.rows = int(layout.row_codes.size());
     int cell_width = widest * layout.scale;
     if (cell_width < digit_step) cell_width = digit_step;
     layout.slot_width = padding + cell_width + padding;
     layout.slot_height = padding + tallest * layout.scale + bar_gap + tick_height + padding;
-    layout.grid_left = margin + 2 * digit_step + padding;
+    layout.grid_left = margin + layout.label_digits * digit_step + padding;
     layout.grid_top = margin + digit_height * digit_scale + padding;
     layout.width = layout.grid_left + preview_columns * layout.slot_width + margin;
     layout.height = layout.grid_top + layout.rows * layout.slot_height + margin;
+}
+
+PreviewLayout preview_layout(int first, int end, int widest, int tallest) {
+    PreviewLayout layout;
+    layout.first_row = first & ~(preview_columns - 1);
+    for (int row = layout.first_row; row < end; row += preview_columns)
+        layout.row_codes.push_back(row);
+    layout.label_digits = 2;
+    lay_out_rows(layout, widest, tallest);
+    return layout;
+}
+
+PreviewLayout code_point_layout(const std::vector<uint32_t>& chosen, int widest, int tallest) {
+    PreviewLayout layout;
+    for (uint32_t point : chosen) {
+        int row = int(point) & ~(preview_columns - 1);
+        if (layout.row_codes.empty() || layout.row_codes.back() != row)
+            layout.row_codes.push_back(row);
+    }
+    layout.first_row = layout.row_codes.empty() ? 0 : layout.row_codes.front();
+    layout.label_digits = 4;
+    while (!chosen.empty() && chosen.back() >> (4 * layout.label_digits)) ++layout.label_digits;
+    lay_out_rows(layout, widest, tallest);
     return layout;
 }
 
 void preview_cell_origin(const PreviewLayout& layout, int code, int* x, int* y) {
+    int row = int(std::lower_bound(layout.row_codes.begin(), layout.row_codes.end(),
+                                   code & ~(preview_columns - 1)) -
+                  layout.row_codes.begin());
     *x = layout.grid_left + (code % preview_columns) * layout.slot_width + padding;
-    *y = layout.grid_top + (code - layout.first_row) / preview_columns * layout.slot_height +
-         padding;
+    *y = layout.grid_top + row * layout.slot_height + padding;
 }
 
 static void draw_labels(Sheet& sheet, const PreviewLayout& layout) {
     for (int column = 0; column < preview_columns; ++column)
         draw_digit(sheet, layout.grid_left + column * layout.slot_width + padding, margin, column);
     for (int row = 0; row < layout.rows; ++row) {
-        int code = layout.first_row + row * preview_columns;
+        int code = layout.row_codes[size_t(row)];
         int top = layout.grid_top + row * layout.slot_height + padding;
-        draw_digit(sheet, margin, top, code >> 4);
-        draw_digit(sheet, margin + digit_step, top, code & 15);
+        int shift = 4 * (layout.label_digits - 1);
+        for (int digit = 0; digit < layout.label_digits; ++digit, shift -= 4)
+            draw_digit(sheet, margin + digit * digit_step, top, (code >> shift) & 15);
     }
 }
 
-// A glyph's rows are its words in the bits array: it ends where the next glyph's begin.
+// A glyph's rows are its words in the bits array: it ends where the next glyph's begin. In a
+// Unicode capture that is the next chosen code's glyph, or the shared empty one where it was
+// written in between.
 static int glyph_rows(const CapturedFont& font, int code) {
-    int end = code + 1 < font.end ? font.offsets[code + 1] : font.running_offset;
-    return (end - font.offsets[code]) / row_words(font.widths[code]);
+    int end = code + 1 < font.end ? font.offsets[size_t(code) + 1] : font.running_offset;
+    if (!font.chosen.empty()) {
+        auto next = std::upper_bound(font.chosen.begin(), font.chosen.end(), uint32_t(code));
+        end = next != font.chosen.end() ? font.offsets[*next] : font.running_offset;
+        if (font.shared_offset > font.offsets[size_t(code)] && font.shared_offset < end)
+            end = font.shared_offset;
+    }
+    return (end - font.offsets[size_t(code)]) / row_words(font.widths[size_t(code)]);
 }
 
 // The box is framed one pixel outside, so the frame never covers a glyph pixel.
@@ -114,14 +147,14 @@ static void draw_glyph(Sheet& sheet, const PreviewLayout& layout, const Captured
     int s = layout.scale;
     int left, top;
     preview_cell_origin(layout, code, &left, &top);
-    int width = font.widths[code];
+    int width = font.widths[size_t(code)];
     int height = glyph_rows(font, code);
     int box_width = width * s;
     int box_height = height * s;
     fill(sheet, left - 1, top - 1, box_width + 2, box_height + 2, box_edge);
     fill(sheet, left, top, box_width, box_height, paper);
     int words = row_words(width);
-    const uint16_t* bits = font.bits + font.offsets[code];
+    const uint16_t* bits = font.bits + font.offsets[size_t(code)];
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             if (bits[y * words + x / 16] & column_mask[x % 16])
@@ -137,18 +170,25 @@ static void write_bytes(void* context, void* data, int size) {
 }
 
 bool write_preview(FILE* out, const CapturedFont& font) {
+    std::vector<int> codes;
+    if (font.chosen.empty())
+        for (int code = font.first; code < font.end; ++code) codes.push_back(code);
+    else
+        codes.assign(font.chosen.begin(), font.chosen.end());
     int widest = 0;
     int tallest = 0;
-    for (int code = font.first; code < font.end; ++code) {
-        if (font.widths[code] > widest) widest = font.widths[code];
+    for (int code : codes) {
+        if (font.widths[size_t(code)] > widest) widest = font.widths[size_t(code)];
         if (glyph_rows(font, code) > tallest) tallest = glyph_rows(font, code);
     }
-    PreviewLayout layout = preview_layout(font.first, font.end, widest, tallest);
+    PreviewLayout layout = font.chosen.empty()
+                               ? preview_layout(font.first, font.end, widest, tallest)
+                               : code_point_layout(font.chosen, widest, tallest);
     Sheet sheet = {layout.width, layout.height, {}};
     sheet.pixels.resize(size_t(sheet.width) * sheet.height * 3);
     fill(sheet, 0, 0, sheet.width, sheet.height, page);
     draw_labels(sheet, layout);
-    for (int code = font.first; code < font.end; ++code) draw_glyph(sheet, layout, font, code);
+    for (int code : codes) draw_glyph(sheet, layout, font, code);
     return stbi_write_png_to_func(write_bytes, out, sheet.width, sheet.height, 3,
                                   sheet.pixels.data(), sheet.width * 3) != 0;
 }

@@ -1,5 +1,7 @@
 #include "options.h"
 
+#include "code_set.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -99,9 +101,9 @@ static bool is_option(const char* word) {
                               (word[1] >= 'A' && word[1] <= 'Z'));
 }
 
-static const char* const value_options[] = {"--points",  "--dpi",      "--pixels", "--cell",
-                                            "--charset", "--range",    "-o",       "--name",
-                                            "--preview", "--font-file"};
+static const char* const value_options[] = {
+    "--points", "--dpi",     "--pixels",    "--cell",    "--charset", "--range",     "-o",
+    "--name",   "--preview", "--font-file", "--unicode", "--chars",   "--chars-file"};
 static const char* const flag_options[] = {"--bold", "--italic",  "--exit-zero", "-h",
                                            "--help", "--version", "--const",     "--strict"};
 
@@ -217,6 +219,7 @@ static bool apply_value(const char* name, const char* value, CaptureOptions& opt
     if (strcmp(name, "--charset") == 0) {
         for (const CharsetName& charset : charset_names)
             if (strcmp(charset.name, value) == 0) {
+                options.charset_given = true;
                 options.charset = charset.charset;
                 options.code_page = charset.code_page;
                 return true;
@@ -238,6 +241,26 @@ static bool apply_value(const char* name, const char* value, CaptureOptions& opt
     if (strcmp(name, "--font-file") == 0) {
         if (!*value) return fail(error, error_size, "--font-file takes a file name%s", "");
         return copy_value(name, value, options.font_file, 0, error, error_size);
+    }
+    if (strcmp(name, "--unicode") == 0) {
+        std::vector<uint32_t> points;
+        std::string reason;
+        if (!add_code_ranges(value, points, reason))
+            return fail(error, error_size, "%s", reason.c_str());
+        if (!options.unicode.empty()) options.unicode += ',';
+        options.unicode += value;
+        return true;
+    }
+    if (strcmp(name, "--chars") == 0) {
+        options.chars_given = true;
+        options.chars += value;
+        return true;
+    }
+    if (strcmp(name, "--chars-file") == 0) {
+        if (!*value) return fail(error, error_size, "--chars-file takes a file name%s", "");
+        options.chars_file_given = true;
+        options.chars_file = value;
+        return true;
     }
     // --name
     if (!is_identifier(value))
@@ -277,6 +300,10 @@ static bool check_face_words(const char* face, char* error, size_t error_size) {
             return fail(error, error_size, "options go before the face: %s", word.c_str());
     }
     return true;
+}
+
+bool unicode_capture(const CaptureOptions& options) {
+    return !options.unicode.empty() || options.chars_given || options.chars_file_given;
 }
 
 bool parse_options(const char* tail, CaptureOptions& options, char* error, size_t error_size) {
@@ -327,6 +354,11 @@ bool parse_options(const char* tail, CaptureOptions& options, char* error, size_
         if (options.size_given) return fail(error, error_size, "--dpi goes with --points%s", "");
         options.size_given = true;
     }
+    if (unicode_capture(options) && (options.charset_given || options.range_given))
+        return fail(error, error_size,
+                    "--unicode, --chars and --chars-file choose the codes themselves; they do not "
+                    "go with %s",
+                    options.charset_given ? "--charset" : "--range");
     bool shapes_face = options.size_given || options.bold || options.italic ||
                        options.code_page != default_code_page;
     size_t number_length = 0;

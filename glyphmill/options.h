@@ -33,7 +33,17 @@ struct CaptureOptions {
     std::string font_file; // empty: the face is an installed font
     bool const_tables;     // static const arrays, which firmware keeps in flash
     bool strict;           // refuse a face that is not installed instead of drawing a fallback
+    bool charset_given;
+    // A Unicode capture: the codes are code points, chosen by these three together.
+    std::string unicode; // --unicode ranges as given, checked; empty: none
+    bool chars_given;
+    std::string chars; // --chars text, UTF-8
+    bool chars_file_given;
+    std::string chars_file;
 };
+
+// Whether the options ask for a capture by code point rather than through a code page.
+bool unicode_capture(const CaptureOptions& options);
 
 constexpr int default_code_page = 1252;
 

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <unordered_map>
 #include <vector>
 
 // The em height for a logical font that asks for no height.
@@ -38,8 +39,9 @@ struct FontFace {
     bool slant;                         // italic asked for from a face that is not
     std::vector<FT_Byte> device_widths; // the font's own advance per glyph at this size, if any
     bool measured;
-    int advances[256];                // per code, once measured
-    std::vector<unsigned char> image; // the last outline rendered
+    int advances[256];                                // per code, once measured
+    std::unordered_map<uint32_t, int> point_advances; // per code point, as the wide calls ask
+    std::vector<unsigned char> image;                 // the last outline rendered
 };
 
 // Bilevel, as Windows draws with NONANTIALIASED_QUALITY: the native hinter aimed at a
@@ -86,6 +88,26 @@ static FT_UInt glyph_index(const FontFace* font, int code) {
         break;
     }
     return FT_Get_Char_Index(font->face, code_point(font->charset, code));
+}
+
+// By code point: a Unicode face looks the point up; a symbol face also at U+F000 plus a point
+// below 0x100, where its characters are; a Windows FNT face through its character set's code
+// page, whose byte for the point it is indexed by.
+static FT_UInt point_glyph_index(const FontFace* font, uint32_t point) {
+    switch (font->mapping) {
+    case CodeMapping::symbol: {
+        FT_UInt glyph = FT_Get_Char_Index(font->face, point);
+        return glyph || point >= 0x100 ? glyph : FT_Get_Char_Index(font->face, 0xF000 + point);
+    }
+    case CodeMapping::byte:
+        for (int code = 0; code < 256; ++code)
+            if (code_point(font->charset, code) == point)
+                return FT_Get_Char_Index(font->face, code);
+        return 0;
+    case CodeMapping::unicode:
+        break;
+    }
+    return FT_Get_Char_Index(font->face, point);
 }
 
 static bool covers(const FontFace* font, int code) {
@@ -445,35 +467,43 @@ const TEXTMETRICA& face_metrics(const FontFace* font) {
 // also rounds advances to fit the stems, which Windows' does not, so its outline is only used
 // for drawing. All 256 are measured at once because FreeType
 // prepares the hinter anew each time the target changes.
+static int glyph_advance(FontFace* font, FT_UInt glyph) {
+    int advance = 0;
+    if (glyph < font->device_widths.size())
+        advance = font->device_widths[glyph];
+    else if (FT_Load_Glyph(font->face, glyph, FT_IS_SCALABLE(font->face) ? FT_LOAD_NO_BITMAP : 0) ==
+             0)
+        advance = int((font->face->glyph->advance.x + 32) >> 6);
+    // A monospaced face has two widths, the average and the double one that its wide
+    // (CJK) characters take in its design, and Windows gives every wider glyph exactly the
+    // double. An emboldened glyph is one pixel wider; the double width is the regular
+    // face's.
+    FT_Fixed design = 0;
+    int average = int(font->metrics.tmAveCharWidth) - (font->embolden ? 1 : 0);
+    if (font->monospaced && FT_Get_Advance(font->face, glyph, FT_LOAD_NO_SCALE, &design) == 0 &&
+        design > font->average_units)
+        advance = 2 * average;
+    if (font->embolden && advance > 0) ++advance;
+    return advance * font->magnify;
+}
+
 static void measure_advances(FontFace* font) {
-    for (int code = 0; code < 256; ++code) {
-        FT_UInt glyph = glyph_index(font, code);
-        int& advance = font->advances[code];
-        if (glyph < font->device_widths.size())
-            advance = font->device_widths[glyph];
-        else if (FT_Load_Glyph(font->face, glyph,
-                               FT_IS_SCALABLE(font->face) ? FT_LOAD_NO_BITMAP : 0) == 0)
-            advance = int((font->face->glyph->advance.x + 32) >> 6);
-        else
-            advance = 0;
-        // A monospaced face has two widths, the average and the double one that its wide
-        // (CJK) characters take in its design, and Windows gives every wider glyph exactly the
-        // double. An emboldened glyph is one pixel wider; the double width is the regular
-        // face's.
-        FT_Fixed design = 0;
-        int average = int(font->metrics.tmAveCharWidth) - (font->embolden ? 1 : 0);
-        if (font->monospaced && FT_Get_Advance(font->face, glyph, FT_LOAD_NO_SCALE, &design) == 0 &&
-            design > font->average_units)
-            advance = 2 * average;
-        if (font->embolden && advance > 0) ++advance;
-        advance *= font->magnify;
-    }
+    for (int code = 0; code < 256; ++code)
+        font->advances[code] = glyph_advance(font, glyph_index(font, code));
     font->measured = true;
 }
 
 int face_advance(FontFace* font, int code) {
     if (!font->measured) measure_advances(font);
     return font->advances[code & 0xFF];
+}
+
+int face_point_advance(FontFace* font, uint32_t point) {
+    auto known = font->point_advances.find(point);
+    if (known != font->point_advances.end()) return known->second;
+    int advance = glyph_advance(font, point_glyph_index(font, point));
+    font->point_advances.emplace(point, advance);
+    return advance;
 }
 
 // How far from the origin, in pixels, an outline is rendered at most.
@@ -536,12 +566,12 @@ static void magnify_image(FontFace* font, GlyphImage* image) {
     *image = {font->image.data(), pitch, width, rows, image->left * n, image->top * n, false};
 }
 
-bool face_glyph_image(FontFace* font, int code, GlyphImage* image) {
+static bool glyph_image(FontFace* font, FT_UInt glyph, GlyphImage* image) {
     FT_GlyphSlot slot = font->face->glyph;
     // Bold and italic are made from the outline, never from a bitmap strike.
     bool outline = FT_IS_SCALABLE(font->face) && (font->embolden || font->slant);
     FT_Int32 flags = load_flags | (outline ? FT_LOAD_NO_BITMAP : 0);
-    if (FT_Load_Glyph(font->face, glyph_index(font, code), flags) != 0) return false;
+    if (FT_Load_Glyph(font->face, glyph, flags) != 0) return false;
     if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
         if (font->embolden) embolden_outline(font->face, &slot->outline);
         if (font->slant) slant_outline(&slot->outline);
@@ -567,4 +597,12 @@ bool face_glyph_image(FontFace* font, int code, GlyphImage* image) {
     }
     if (font->magnify > 1) magnify_image(font, image);
     return true;
+}
+
+bool face_glyph_image(FontFace* font, int code, GlyphImage* image) {
+    return glyph_image(font, glyph_index(font, code), image);
+}
+
+bool face_point_glyph_image(FontFace* font, uint32_t point, GlyphImage* image) {
+    return glyph_image(font, point_glyph_index(font, point), image);
 }

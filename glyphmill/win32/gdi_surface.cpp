@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 static int logpixelsy = 96;
 
@@ -58,6 +59,32 @@ BOOL WINAPI GetTextExtentPoint32A(HDC dc, LPCSTR text, int length, SIZE* size) {
     return 1;
 }
 
+// The code points of UTF-16 text; a lone surrogate stands for itself, which no font draws.
+static std::vector<uint32_t> code_points(LPCWSTR text, int length) {
+    std::vector<uint32_t> points;
+    for (int i = 0; i < length; ++i) {
+        uint32_t unit = text[i];
+        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < length && text[i + 1] >= 0xDC00 &&
+            text[i + 1] <= 0xDFFF) {
+            points.push_back(0x10000 + ((unit - 0xD800) << 10) + (text[i + 1] - 0xDC00u));
+            ++i;
+        } else {
+            points.push_back(unit);
+        }
+    }
+    return points;
+}
+
+BOOL WINAPI GetTextExtentPoint32W(HDC dc, LPCWSTR text, int length, SIZE* size) {
+    FontFace* face = surface_face(dc);
+    if (!face || !text || length < 0 || !size) return 0;
+    LONG width = 0;
+    for (uint32_t point : code_points(text, length)) width += face_point_advance(face, point);
+    size->cx = width;
+    size->cy = face_metrics(face).tmHeight;
+    return 1;
+}
+
 static void fill(HWND window, int left, int top, int right, int bottom, COLORREF color) {
     if (left < 0) left = 0;
     if (top < 0) top = 0;
@@ -96,6 +123,23 @@ BOOL WINAPI TextOutA(HDC dc, int x, int y, LPCSTR text, int length) {
         fill(window, x, y, x + advance, y + metrics.tmHeight, white);
         GlyphImage image;
         if (face_glyph_image(face, code, &image))
+            draw_image(window, image, x + image.left, y + metrics.tmAscent - image.top);
+        x += advance;
+    }
+    return 1;
+}
+
+BOOL WINAPI TextOutW(HDC dc, int x, int y, LPCWSTR text, int length) {
+    FontFace* face = surface_face(dc);
+    if (!face || !text || length < 0) return 0;
+    HWND window = dc->window;
+    if (!window || !window->pixels) return 1;
+    const TEXTMETRICA& metrics = face_metrics(face);
+    for (uint32_t point : code_points(text, length)) {
+        int advance = face_point_advance(face, point);
+        fill(window, x, y, x + advance, y + metrics.tmHeight, white);
+        GlyphImage image;
+        if (face_point_glyph_image(face, point, &image))
             draw_image(window, image, x + image.left, y + metrics.tmAscent - image.top);
         x += advance;
     }

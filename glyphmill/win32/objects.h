@@ -75,6 +75,9 @@ void close_font_face(FontFace* face);
 const TEXTMETRICA& face_metrics(const FontFace* face);
 int face_advance(FontFace* face, int code);
 bool face_glyph_image(FontFace* face, int code, GlyphImage* image);
+// The same by Unicode code point, as the wide calls draw.
+int face_point_advance(FontFace* face, uint32_t point);
+bool face_point_glyph_image(FontFace* face, uint32_t point, GlyphImage* image);
 
 // The path and face index of the font that Windows' font mapper would choose for the
 // description: a face of a private font file of the family asked for, or else an installed one.

@@ -16,6 +16,8 @@ typedef uint32_t DWORD;
 typedef int32_t LONG;
 typedef unsigned int UINT;
 typedef char CHAR;
+typedef uint16_t WCHAR; // one UTF-16 code unit
+typedef const WCHAR* LPCWSTR;
 typedef char* LPSTR;
 typedef const char* LPCSTR;
 typedef void* LPVOID;
@@ -218,6 +220,8 @@ int WINAPI GetTextFaceA(HDC dc, int size, LPSTR name);
 int WINAPI GetDeviceCaps(HDC dc, int index);
 BOOL WINAPI TextOutA(HDC dc, int x, int y, LPCSTR text, int length);
 BOOL WINAPI GetTextExtentPoint32A(HDC dc, LPCSTR text, int length, SIZE* size);
+BOOL WINAPI TextOutW(HDC dc, int x, int y, LPCWSTR text, int length);
+BOOL WINAPI GetTextExtentPoint32W(HDC dc, LPCWSTR text, int length, SIZE* size);
 COLORREF WINAPI GetPixel(HDC dc, int x, int y);
 int WINAPI AddFontResourceExA(LPCSTR path, DWORD flags, LPVOID reserved);
 int WINAPI EnumFontFamiliesExA(HDC dc, LOGFONTA* description, FONTENUMPROCA procedure, LPARAM data,

@@ -18,11 +18,14 @@ struct Capture {
     bool ok = false;
 };
 
-// Runs capture_font over first..end-1 of the fake font and returns what it wrote.
-Capture capture(int first, int end) {
+// Runs capture_font over first..end-1 of the fake font, or over the chosen code points, and
+// returns what it wrote.
+Capture capture(int first, int end, std::vector<uint32_t> chosen = {}, int height = 0) {
     Capture result;
     result.font.first = first;
     result.font.end = end;
+    result.font.chosen = std::move(chosen);
+    result.font.height = height;
     result.font.out = tmpfile();
     GlyphSource source = fake_glyph_source(fake);
     result.ok = capture_font(source, result.font);
@@ -220,6 +223,56 @@ TEST_F(CaptureTest, BitsArrayBeyondAnUnsignedShortOffsetIsRefused) {
         over.font.error,
         "glyph 0x11 takes the glyph data past 65535 words, more than "
         "an unsigned short offset can index: capture fewer codes with --range, or a smaller size");
+}
+
+TEST_F(CaptureTest, CodesNotChosenShareOneEmptyGlyph) {
+    set_fake_glyph(fake, 'A', {"#.", ".#"});
+    set_fake_glyph(fake, 'D', {"###", "#.#"});
+    set_fake_glyph(fake, 'G', {"#", "#"});
+    set_fake_glyph(fake, 'B', {"##", "##"}); // in the font, but not chosen
+    Capture result = capture(0, 0, {'A', 'D', 'G'}, 2);
+    ASSERT_TRUE(result.ok) << result.font.error;
+    EXPECT_EQ(result.font.first, 'A');
+    EXPECT_EQ(result.font.end, 'H');
+    EXPECT_EQ(result.text, "/* Character A (U+0041):\n   ht=2, width=2\n   +--+\n   |* |\n"
+                           "   | *|\n   +--+ */\n0x8000,\n0x4000,\n\n"
+                           "/* Every code not chosen (empty):\n   ht=2, width=0\n   ++\n   ||\n"
+                           "   ||\n   ++ */\n0x0000,\n0x0000,\n\n"
+                           "/* Character D (U+0044):\n   ht=2, width=3\n   +---+\n   |***|\n"
+                           "   |* *|\n   +---+ */\n0xe000,\n0xa000,\n\n"
+                           "/* Character G (U+0047):\n   ht=2, width=1\n   +-+\n   |*|\n"
+                           "   |*|\n   +-+ */\n0x8000,\n0x8000,\n\n");
+    const int offsets[] = {0, 2, 2, 4, 2, 2, 6};
+    const int widths[] = {2, 0, 0, 3, 0, 0, 1};
+    for (int code = 'A'; code <= 'G'; ++code) {
+        EXPECT_EQ(result.font.offsets[size_t(code)], offsets[code - 'A']) << code;
+        EXPECT_EQ(result.font.widths[size_t(code)], widths[code - 'A']) << code;
+    }
+    EXPECT_EQ(result.font.shared_offset, 2);
+    EXPECT_EQ(result.font.running_offset, 8);
+}
+
+TEST_F(CaptureTest, UnicodeSetTooLargeIsRefusedBeforeAnythingIsWritten) {
+    // Fifteen glyphs of 255 rows by 16 words, the empty glyph of the gap at 15 and one more
+    // glyph as large fill the bits array to exactly 65535 words; one word more is refused.
+    std::vector<std::string> big(255, std::string(255, '.'));
+    std::vector<uint32_t> chosen;
+    for (uint32_t code = 0; code <= 16; ++code)
+        if (code != 15) {
+            set_fake_glyph(fake, int(code), big);
+            chosen.push_back(code);
+        }
+    Capture fits = capture(0, 0, chosen, 255);
+    EXPECT_TRUE(fits.ok) << fits.font.error;
+    EXPECT_EQ(fits.font.running_offset, 65535);
+    set_fake_glyph(fake, 17, {"#"});
+    chosen.push_back(17);
+    Capture over = capture(0, 0, chosen, 255);
+    EXPECT_FALSE(over.ok);
+    EXPECT_STREQ(over.font.error,
+                 "the 17 characters chosen need 65536 words of glyph data, more than the 65535 "
+                 "an unsigned short offset can index: choose fewer characters, or a smaller size");
+    EXPECT_EQ(over.text, "");
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "fake_font.h"
 
+#include "code_set.h"
+
 constexpr uint32_t light_grey = 0xC0C0C0;
 constexpr uint32_t white = 0xFFFFFF;
 constexpr uint32_t dark_grey = 0x010101;
@@ -19,9 +21,16 @@ void set_fake_glyph(FakeFont& font, int code, std::vector<std::string> rows) {
     glyph.rows = std::move(rows);
 }
 
+// The glyph of a one-byte code, or of a code point below 256 given in UTF-8; a lone byte from
+// 0x80 up is never UTF-8, so the two cannot be mistaken.
+static int glyph_code(const char* text) {
+    uint32_t point = first_code_point(text);
+    return point >= 0x80 && point < 0x100 ? int(point) : static_cast<unsigned char>(text[0]);
+}
+
 static void draw(void* context, const char* text) {
     FakeFont& font = *static_cast<FakeFont*>(context);
-    font.drawn = static_cast<unsigned char>(text[0]);
+    font.drawn = glyph_code(text);
     const FakeGlyph& glyph = font.glyphs[font.drawn];
     for (int y = 0; y < glyph.height && y < surface_size; ++y) {
         for (int x = 0; x < glyph.width && x < surface_size; ++x) {
@@ -34,7 +43,7 @@ static void draw(void* context, const char* text) {
 
 static GlyphExtent extent(void* context, const char* text) {
     const FakeFont& font = *static_cast<FakeFont*>(context);
-    const FakeGlyph& glyph = font.glyphs[static_cast<unsigned char>(text[0])];
+    const FakeGlyph& glyph = font.glyphs[glyph_code(text)];
     return {glyph.width, glyph.height};
 }
 

@@ -17,6 +17,8 @@ CapturedFont sound_font() {
     font.height = 8;
     font.first = 'A';
     font.end = 'D';
+    font.offsets.resize(256);
+    font.widths.resize(256);
     for (int code = 'A'; code < 'D'; ++code) {
         font.offsets[code] = (code - 'A') * 8;
         font.widths[code] = 5;

@@ -103,4 +103,45 @@ TEST_F(FontPreview, SmallFontsAreScaledUpToBeRead) {
     EXPECT_EQ(preview_layout(0x20, 0x100, 40, 60).scale, 1);
 }
 
+// A Unicode capture's sheet shows the chosen codes alone, in the rows of 16 that hold them,
+// labelled by code point; the codes between share an empty glyph that is not drawn.
+TEST_F(FontPreview, UnicodeSheetShowsTheChosenCodesAlone) {
+    const std::vector<uint32_t> chosen = {0x21, 0x41, 0x45, 0xE9};
+    std::vector<ParsedGlyph> glyphs;
+    for (uint32_t code : chosen) {
+        set_fake_glyph(fake, int(code), block(int(code % 7) + 1, 9, int(code)));
+        ParsedGlyph glyph{int(code), int(code % 7) + 1, 9, {}, {}};
+        for (const std::string& row : fake.glyphs[code].rows) {
+            uint16_t word = 0;
+            for (size_t x = 0; x < row.size(); ++x)
+                if (row[x] == '#') word = uint16_t(word | (0x8000 >> x));
+            glyph.words.push_back({word});
+        }
+        glyphs.push_back(glyph);
+    }
+    set_fake_glyph(fake, 0x42, block(5, 9, 1)); // drawn by the font, but not chosen
+    CapturedFont* font = new CapturedFont{};
+    snprintf(font->face, sizeof font->face, "Fake");
+    font->height = 9;
+    font->max_width = 7;
+    font->chosen = chosen;
+    make_font_tag(*font);
+    font->out = tmpfile();
+    GlyphSource source = fake_glyph_source(fake);
+    ASSERT_TRUE(write_font_source(source, *font)) << font->error;
+    fclose(font->out);
+    FILE* png = tmpfile();
+    ASSERT_TRUE(write_preview(png, *font));
+    std::string sheet = read_all(png);
+    delete font;
+
+    PreviewLayout layout = code_point_layout(chosen, 7, 9);
+    EXPECT_EQ(layout.row_codes, (std::vector<int>{0x20, 0x40, 0xE0}));
+    EXPECT_EQ(layout.label_digits, 4);
+    std::string error;
+    EXPECT_TRUE(check_sheet_ink(sheet, layout, glyphs, error)) << error;
+    EXPECT_EQ(code_point_layout({0x41, 0x1F600}, 7, 9).label_digits, 5);
+    EXPECT_EQ(code_point_layout({0x10FFFF}, 7, 9).label_digits, 6);
+}
+
 } // namespace

@@ -150,6 +150,21 @@ TEST(ParseOptions, RefusesBadOptionsWithOneLine) {
                      "has its own"},
         {"--pixels 9 -12", "the size, --bold, --italic and --charset shape a face; the font "
                            "numbered -12 has its own"},
+        {"--unicode 0x110000 x",
+         "--unicode: \"0x110000\" lies above U+10FFFF, the last Unicode code point"},
+        {"--unicode U+0041-U+0030 x",
+         "--unicode: \"U+0041-U+0030\" is reversed: give the lower code first"},
+        {"--unicode 0x20-0x7e,,0x400 x",
+         "--unicode: \"\" is not a code point or range: write 65, 0x41 or U+0041, and "
+         "FIRST-LAST for a range"},
+        {"--unicode U+00G1 x",
+         "--unicode: \"U+00G1\" is not a code point or range: write 65, 0x41 or U+0041, and "
+         "FIRST-LAST for a range"},
+        {"--unicode 65 --charset ansi x", "--unicode, --chars and --chars-file choose the codes "
+                                          "themselves; they do not go with --charset"},
+        {"--range 1-2 --chars abc x", "--unicode, --chars and --chars-file choose the codes "
+                                      "themselves; they do not go with --range"},
+        {"--chars-file \"\" x", "--chars-file takes a file name"},
         {"--frob\x1b[2J\nx", "unknown option --frob\\x1b[2J\\nx (see --help; a face that begins "
                              "with - goes after --)"},
     };
@@ -159,6 +174,39 @@ TEST(ParseOptions, RefusesBadOptionsWithOneLine) {
         char error[256] = "";
         EXPECT_FALSE(parse_options(c.tail, options, error, sizeof error));
         EXPECT_STREQ(error, c.error);
+    }
+}
+
+TEST(ParseOptions, UnicodeOptionsKeepWhatWasGiven) {
+    struct Case {
+        const char* tail;
+        std::string unicode;
+        bool chars_given;
+        std::string chars;
+        std::string chars_file;
+        std::string face_tail;
+    };
+    const Case cases[] = {
+        {"x", "", false, "", "", "x"},
+        {"--unicode U+0020-U+007E,0x400-0x45F x", "U+0020-U+007E,0x400-0x45F", false, "", "", "x"},
+        {"--unicode 65 --unicode=u+42 x", "65,u+42", false, "", "", "x"},
+        {"--chars \"Hello, W\xc3\xb6rld\" x", "", true, "Hello, W\xc3\xb6rld", "", "x"},
+        {"--chars \"\" x", "", true, "", "", "x"},
+        {"--chars-file \"my text.txt\" --unicode 0x20 x", "0x20", false, "", "my text.txt", "x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tail);
+        CaptureOptions options;
+        char error[256] = "";
+        ASSERT_TRUE(parse_options(c.tail, options, error, sizeof error)) << error;
+        EXPECT_EQ(options.unicode, c.unicode);
+        EXPECT_EQ(options.chars_given, c.chars_given);
+        EXPECT_EQ(options.chars, c.chars);
+        EXPECT_EQ(options.chars_file_given, !c.chars_file.empty());
+        EXPECT_EQ(options.chars_file, c.chars_file);
+        EXPECT_EQ(options.face_tail, c.face_tail);
+        EXPECT_EQ(unicode_capture(options),
+                  c.unicode.size() || c.chars_given || !c.chars_file.empty());
     }
 }
 

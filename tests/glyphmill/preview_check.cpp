@@ -57,8 +57,6 @@ std::string where(int code, int x, int y) {
 } // namespace
 
 bool check_preview_ink(const std::string& png, const ParsedFontFile& font, std::string& error) {
-    Image image;
-    if (!decode_png(png, image, error)) return false;
     int widest = 0;
     int tallest = 0;
     for (const ParsedGlyph& glyph : font.glyphs) {
@@ -66,6 +64,13 @@ bool check_preview_ink(const std::string& png, const ParsedFontFile& font, std::
         tallest = std::max(tallest, glyph.height);
     }
     PreviewLayout layout = preview_layout(font.first, font.first + font.count, widest, tallest);
+    return check_sheet_ink(png, layout, font.glyphs, error);
+}
+
+bool check_sheet_ink(const std::string& png, const PreviewLayout& layout,
+                     const std::vector<ParsedGlyph>& glyphs, std::string& error) {
+    Image image;
+    if (!decode_png(png, image, error)) return false;
     if (image.width != layout.width || image.height != layout.height) {
         error = "sheet measures " + std::to_string(image.width) + "x" +
                 std::to_string(image.height) + ", its layout " + std::to_string(layout.width) +
@@ -74,7 +79,7 @@ bool check_preview_ink(const std::string& png, const ParsedFontFile& font, std::
     }
     int s = layout.scale;
     long ink_pixels = 0;
-    for (const ParsedGlyph& glyph : font.glyphs) {
+    for (const ParsedGlyph& glyph : glyphs) {
         int left, top;
         preview_cell_origin(layout, glyph.code, &left, &top);
         // The frame around the box is drawn in a colour of its own.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "font_file.h"
+#include "font_preview.h"
 
 #include <string>
 
@@ -9,3 +10,7 @@
 // the set bits of every glyph, each scaled up, and whose other cell pixels are white; error
 // tells the first difference otherwise.
 bool check_preview_ink(const std::string& png, const ParsedFontFile& font, std::string& error);
+
+// The same for a sheet of the layout given, holding exactly the glyphs given.
+bool check_sheet_ink(const std::string& png, const PreviewLayout& layout,
+                     const std::vector<ParsedGlyph>& glyphs, std::string& error);

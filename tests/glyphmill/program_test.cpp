@@ -978,3 +978,142 @@ TEST_F(Program, StoppedRunLeavesNoTemporaryFile) {
 }
 
 } // namespace
+
+namespace {
+
+// The comment picture and row words of the glyph headed by the heading, up to its empty line.
+std::string glyph_block(const std::string& text, const std::string& heading) {
+    size_t start = text.find(heading);
+    if (start == std::string::npos) return "";
+    start = text.find("   ht=", start);
+    return text.substr(start, text.find("\n\n", start) - start);
+}
+
+// A glyph drawn by code point is the very glyph the code page draws for it.
+TEST_F(Program, CodePointDrawsWhatItsCodePageDraws) {
+    for (const char* style : {"--pixels", "--bold", "--italic"}) {
+        SCOPED_TRACE(style);
+        std::vector<std::string> size = {"--pixels", "12"};
+        if (std::string(style) != "--pixels") size.push_back(style);
+        std::vector<std::string> unicode = size, russian = size;
+        unicode.insert(unicode.end(), {"-o", "unicode.c", "--unicode", "U+0416", "DejaVu Sans"});
+        russian.insert(russian.end(), {"-o", "russian.c", "--charset", "russian", "--range",
+                                       "0xc6-0xc6", "DejaVu Sans"});
+        ASSERT_EQ(run_glyphmill(dir, unicode).status, 1);
+        ASSERT_EQ(run_glyphmill(dir, russian).status, 1);
+        std::string by_point = glyph_block(read_file(dir + "/unicode.c"), "(U+0416):\n");
+        EXPECT_NE(by_point, "");
+        EXPECT_EQ(by_point, glyph_block(read_file(dir + "/russian.c"), "(0xc6):\n"));
+    }
+}
+
+// The name says Unicode after the style, and the file compiles and reads back through the
+// FONT descriptor: the skipped codes all point at one empty glyph of the font's height, the
+// chosen ones at glyphs of their own, drawn as the code page draws them.
+TEST_F(Program, SparseUnicodeSetReadsBackThroughTheDescriptor) {
+    write_file(root + "/chars.txt", "\xc3\xa9\r\nC\n");
+    ProgramRun run = run_glyphmill(
+        dir, {"--bold", "--unicode", "U+0041", "--chars-file", root + "/chars.txt", "DejaVu Sans"});
+    ASSERT_EQ(run.status, 1) << run.err;
+    const std::string tag = "winDejaVuSansBoldUnicode33x13";
+    ASSERT_EQ(files_in(dir), std::set<std::string>{tag + ".c"});
+    std::string text = read_file(dir + "/" + tag + ".c");
+    EXPECT_NE(text.find("/* Character \xc3\xa9 (U+00E9):\n"), std::string::npos);
+    EXPECT_NE(text.find("  0,\t /* A (U+0041) */\n"), std::string::npos);
+    size_t shared = text.find("/* Every code not chosen (empty):\n");
+    ASSERT_NE(shared, std::string::npos);
+    EXPECT_EQ(text.find("/* Every code not chosen", shared + 1), std::string::npos);
+
+    std::string scratch = root + "/read";
+    mkdir(scratch.c_str(), 0700);
+    std::string listing, error;
+    ASSERT_TRUE(read_back_font(dir + "/" + tag + ".c", tag, scratch, listing, error)) << error;
+    std::vector<std::string> lines;
+    for (size_t start = 0, end; (end = listing.find('\n', start)) != std::string::npos;
+         start = end + 1)
+        lines.push_back(listing.substr(start, end - start));
+    // The name, the widest glyph and the height, then codes U+0041 to U+00E9.
+    ASSERT_EQ(lines[0], tag + " 33 13 65 169");
+    const int height = 13;
+    ASSERT_EQ(lines.size(), 1 + 169 * size_t(1 + height));
+    std::set<int> drawn;
+    for (int i = 0; i < 169; ++i) {
+        int code = 65 + i;
+        const std::string& head = lines[1 + size_t(i) * (1 + height)];
+        int width = std::stoi(head.substr(head.find(' ') + 1));
+        EXPECT_EQ(head.substr(0, head.find(' ')), std::to_string(code));
+        bool chosen = code == 'A' || code == 'C' || code == 0xE9;
+        if (!chosen) {
+            EXPECT_EQ(width, 0) << code;
+            continue;
+        }
+        EXPECT_GT(width, 0) << code;
+        // The rows the firmware reads are the picture in the comment.
+        char heading[32];
+        snprintf(heading, sizeof heading, "(U+%04X):\n", code);
+        std::string block = glyph_block(text, heading);
+        std::string picture;
+        for (int y = 0; y < height; ++y) {
+            std::string row = lines[2 + size_t(i) * (1 + height) + size_t(y)];
+            for (char& c : row) c = c == '#' ? '*' : ' ';
+            picture += "   |" + row + "|\n";
+        }
+        EXPECT_NE(block.find(picture), std::string::npos) << code;
+        drawn.insert(code);
+    }
+    EXPECT_EQ(drawn.size(), 3u);
+    // Every code not chosen points at the one shared glyph, whose rows follow glyph A's.
+    std::regex entry("  (\\d+),\t /\\* (.*) \\(U\\+([0-9A-F]{4})\\) \\*/\n");
+    size_t table = text.find("_offset[] = {\n");
+    std::string offsets = text.substr(table, text.find("};", table) - table);
+    std::set<std::string> skipped_offsets;
+    int entries = 0;
+    for (std::sregex_iterator it(offsets.begin(), offsets.end(), entry), end; it != end; ++it) {
+        int code = std::stoi((*it)[3].str(), nullptr, 16);
+        if (code != 'A' && code != 'C' && code != 0xE9) skipped_offsets.insert((*it)[1].str());
+        ++entries;
+    }
+    EXPECT_EQ(entries, 169);
+    EXPECT_EQ(skipped_offsets, std::set<std::string>{std::to_string(height)});
+}
+
+TEST_F(Program, RefusesBadCharacterSets) {
+    write_file(root + "/empty.txt", "");
+    write_file(root + "/latin1.txt", "caf\xe9\n");
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string report;
+    };
+    const Case cases[] = {
+        {{"--unicode", "0x41", "--charset", "russian", "DejaVu Sans"},
+         "glyphmill: --unicode, --chars and --chars-file choose the codes themselves; they do not "
+         "go with --charset"},
+        {{"--chars", "abc", "--range", "1-9", "DejaVu Sans"}, "they do not go with --range"},
+        {{"--unicode", "U+110000", "DejaVu Sans"},
+         "glyphmill: --unicode: \"U+110000\" lies above U+10FFFF"},
+        {{"--unicode", "0x45F-0x400", "DejaVu Sans"},
+         "glyphmill: --unicode: \"0x45F-0x400\" is reversed"},
+        {{"--chars-file", root + "/missing.txt", "DejaVu Sans"},
+         "glyphmill: cannot open --chars-file " + root + "/missing.txt: No such file"},
+        {{"--chars-file", root + "/empty.txt", "DejaVu Sans"},
+         "glyphmill: --chars-file " + root + "/empty.txt is empty"},
+        {{"--chars-file", root + "/latin1.txt", "DejaVu Sans"},
+         "glyphmill: " + root + "/latin1.txt is not UTF-8: byte 3 (0xe9) begins no character"},
+        {{"--chars", "\xff", "DejaVu Sans"},
+         "glyphmill: --chars is not UTF-8: byte 0 (0xff) begins no character"},
+        {{"--pixels", "40", "--unicode", "0x20-0x2FFF", "DejaVu Sans"},
+         "glyphmill: cannot capture DejaVu Sans: the 12256 characters chosen need "},
+        {{"-o", "-", "--pixels", "40", "--unicode", "0x20-0x2FFF", "DejaVu Sans"},
+         " words of glyph data, more than the 65535 an unsigned short offset can index"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments[1]);
+        ProgramRun run = run_glyphmill(dir, c.arguments);
+        EXPECT_EQ(run.status, 2);
+        expect_one_line_report(run, c.report);
+        EXPECT_TRUE(files_in(dir).empty());
+        EXPECT_EQ(run.out, "") << "nothing of a refused set reaches standard output";
+    }
+}
+
+} // namespace

@@ -373,6 +373,48 @@ TEST(Surface, OemCharacterSetOnATrueTypeFaceDrawsWindows1252) {
     EXPECT_EQ(picture(dc, 8, 13), u_circumflex);
 }
 
+// The wide calls draw by code point: the code page's glyph for its character, whatever the
+// font's character set; a surrogate pair is one character, a lone surrogate the default glyph;
+// and the extent of a text is the sum of its characters' advances.
+TEST(Surface, WideCallsDrawByCodePoint) {
+    struct Case {
+        BYTE charset;
+        char code;
+        std::vector<WCHAR> text;
+    };
+    HWND window = open_window();
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(window, &paint);
+    for (Case c : {Case{RUSSIAN_CHARSET, '\xc6', {0x0416}}, Case{GREEK_CHARSET, '\xe1', {0x03B1}},
+                   Case{ANSI_CHARSET, '\x80', {0x20AC}}, Case{ANSI_CHARSET, '\x1e', {0xD83D}}}) {
+        SCOPED_TRACE(int(c.text[0]));
+        SelectObject(dc, font_of("DejaVu Sans", -11, c.charset));
+        SIZE by_code{}, by_point{};
+        ASSERT_TRUE(GetTextExtentPoint32A(dc, &c.code, 1, &by_code));
+        TextOutA(dc, 0, 0, &c.code, 1);
+        std::vector<std::string> expected = picture(dc, int(by_code.cx), 13);
+        SelectObject(dc, font_of("DejaVu Sans", -11));
+        ASSERT_TRUE(GetTextExtentPoint32W(dc, c.text.data(), int(c.text.size()), &by_point));
+        EXPECT_EQ(by_point.cx, by_code.cx);
+        EXPECT_EQ(by_point.cy, by_code.cy);
+        TextOutW(dc, 0, 0, c.text.data(), int(c.text.size()));
+        EXPECT_EQ(picture(dc, int(by_point.cx), 13), expected);
+    }
+    SelectObject(dc, font_of("DejaVu Sans", -11));
+    const WCHAR grinning_face[] = {0xD83D, 0xDE00};
+    const WCHAR lone_surrogate[] = {0xD83D};
+    SIZE pair{}, lone{};
+    ASSERT_TRUE(GetTextExtentPoint32W(dc, grinning_face, 2, &pair));
+    ASSERT_TRUE(GetTextExtentPoint32W(dc, lone_surrogate, 1, &lone));
+    EXPECT_GT(pair.cx, 0);
+    EXPECT_NE(pair.cx, 2 * lone.cx) << "the pair is one character, not two default glyphs";
+    const WCHAR two[] = {0x0416, 0x0416};
+    SIZE one_zhe{}, two_zhe{};
+    ASSERT_TRUE(GetTextExtentPoint32W(dc, two, 1, &one_zhe));
+    ASSERT_TRUE(GetTextExtentPoint32W(dc, two, 2, &two_zhe));
+    EXPECT_EQ(two_zhe.cx, 2 * one_zhe.cx);
+}
+
 // Glyphs where the layer once drew otherwise than Windows, each as Windows draws it: ink cut
 // at the cell's bottom, a symbol face's own glyphs, emboldening with slant, a FON face plain and
 // emboldened, a face without instructions through the auto-hinter, and a wide default glyph of

@@ -365,29 +365,25 @@ TEST(Agreement, BothBuildsChooseTheSameFace) {
     fs::remove_all(scratch);
 }
 
-// Sizes, styles and code pages other than the default, one case for each way the Linux layer
-// once measured or drew otherwise than Windows: both builds must write the same file. Both see
-// only the fonts linked here, through a private fontconfig set-up that Wine reads as well; its
-// prefix is its own, since Wine keeps every font it has once seen. The Windows runs share one
-// Wine session.
-TEST(Agreement, SizesStylesAndCodePages) {
+// Runs each case with both builds, which see only the matrix's fonts, the Windows runs in one
+// Wine session, and holds their files byte for byte, line ends aside. The files given are
+// written into the scratch folder first, which is two levels above each run's folder.
+void expect_same_files(const std::vector<std::vector<std::string>>& cases,
+                       const std::vector<std::pair<std::string, std::string>>& files = {}) {
     const char* fonts[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
                            "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
                            "/usr/share/fonts/truetype/inconsolata/Inconsolata.otf",
                            "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf",
                            "/usr/share/wine/fonts/sserife.fon",
                            "/usr/share/wine/fonts/tahoma.ttf"};
-    const std::vector<std::vector<std::string>> cases = {
-        {"--pixels", "20", "--bold", "--italic", "DejaVu Sans"},
-        {"--cell", "26", "DejaVu Sans"},
-        {"--charset", "greek", "DejaVu Sans"},
-        {"--charset", "oem", "DejaVu Sans"},
-        {"--pixels", "12", "Inconsolata"},
-        {"--pixels", "16", "--bold", "--italic", "IPAGothic"},
-        {"--pixels", "16", "--bold", "MS Sans Serif"},
-        {"--points", "8", "--dpi", "120", "Tahoma"}};
     std::string scratch = make_scratch_dir();
     ASSERT_FALSE(scratch.empty());
+    for (const auto& [name, content] : files) {
+        FILE* out = fopen((scratch + "/" + name).c_str(), "wb");
+        ASSERT_NE(out, nullptr);
+        fputs(content.c_str(), out);
+        fclose(out);
+    }
     fs::create_directory(scratch + "/fonts");
     for (const char* font : fonts) {
         ASSERT_TRUE(fs::exists(font)) << font;
@@ -452,6 +448,40 @@ TEST(Agreement, SizesStylesAndCodePages) {
         EXPECT_EQ(read_file(linux_files[0]), windows_text) << label;
     }
     fs::remove_all(scratch);
+}
+
+// Sizes, styles and code pages other than the default, one case for each way the Linux layer
+// once measured or drew otherwise than Windows: both builds must write the same file. Both see
+// only the fonts linked here, through a private fontconfig set-up that Wine reads as well; its
+// prefix is its own, since Wine keeps every font it has once seen. The Windows runs share one
+// Wine session.
+TEST(Agreement, SizesStylesAndCodePages) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--pixels", "20", "--bold", "--italic", "DejaVu Sans"},
+        {"--cell", "26", "DejaVu Sans"},
+        {"--charset", "greek", "DejaVu Sans"},
+        {"--charset", "oem", "DejaVu Sans"},
+        {"--pixels", "12", "Inconsolata"},
+        {"--pixels", "16", "--bold", "--italic", "IPAGothic"},
+        {"--pixels", "16", "--bold", "MS Sans Serif"},
+        {"--points", "8", "--dpi", "120", "Tahoma"}};
+    expect_same_files(cases);
+}
+
+// Captures by code point agree too: ranges, a text file and a text on the command line, which
+// the Windows program must take from its wide command line to keep Cyrillic and CJK.
+TEST(Agreement, UnicodeCaptures) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--pixels", "12", "--unicode", "U+0020-U+007E,U+0400-U+045F", "DejaVu Sans"},
+        {"--pixels", "15", "--bold", "--unicode", "0x370-0x3FF,0x2190-0x21FF", "DejaVu Sans"},
+        {"--pixels", "11", "--italic", "--unicode", "0x100-0x17F,0x2500-0x257F", "DejaVu Sans"},
+        {"--pixels", "13", "--chars-file", "../../text.txt", "DejaVu Sans"},
+        {"--pixels", "16", "--chars", "Hello, W\xc3\xb6rld! \xd0\x9f\xd1\x80\xd0\xb8 \xe6\x97\xa5",
+         "IPAGothic"}};
+    expect_same_files(
+        cases, {{"text.txt", "\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d \xd8\xb3\xd9\x84\xd8\xa7\xd9\x85\n"
+                             "\xc5\x81\xc3\xb3"
+                             "d\xc5\xba \xe2\x94\x8c\xe2\x94\x80\xe2\x94\x90\n"}});
 }
 
 } // namespace
