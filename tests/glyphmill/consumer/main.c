@@ -6,7 +6,7 @@
 
 extern FONT font_dejavu;
 extern FONT font_tiny;
-extern FONT font_winDejaVuSansUnicode39x16;
+extern FONT font_DejaVu_Sans_14px_unicode;
 
 static void show(const FONT* font) {
     int index = 'A' - font->firstchar;
@@ -57,7 +57,7 @@ static void draw_utf8(const FONT* font, const char* text) {
 int main(void) {
     show(&font_tiny);
     show(&font_dejavu);
-    draw_utf8(&font_winDejaVuSansUnicode39x16,
+    draw_utf8(&font_DejaVu_Sans_14px_unicode,
               "W\xc3\xb6rld \xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82 \xd3\xb1");
     return 0;
 }
