@@ -1,8 +1,12 @@
 // The command line of scanhex as a record.
 #pragma once
 
+#include <string>
+
 struct Options {
     const char* path;
+    // The file named "-": the listing comes from standard input.
+    bool standard_input;
     bool help;
     // Find the scan by the segment lengths from the start of image instead of
     // by a search for its marker bytes.
@@ -14,11 +18,14 @@ struct Options {
     // Write the words as a C array of this name; null for the plain listing.
     const char* c_array;
     bool little_endian;
+    // Nothing on standard error but a failure's message.
     bool quiet;
 };
 
-// Fills options from the arguments; false for a command line that must be
-// answered with the usage: an unknown or repeated option, a second file, a
-// missing or unfit array name, help beside anything else, or --info beside an
-// option that shapes a listing.
-bool parse_options(int argc, char** argv, Options& options);
+// Fills options from the arguments. A command line that must be answered with
+// the usage gives false and one line in fault, without its line end, that
+// names the argument at fault: an unknown option, an option given twice (-i
+// and --c-array are one option, -h and --help too), a second file, a missing
+// or unfit array name, help beside anything else, or --info beside an option
+// that shapes a listing.
+bool parse_options(int argc, char** argv, Options& options, std::string& fault);
