@@ -146,31 +146,23 @@ bool is_reserved(const char* name) {
     return name[0] == '_' && (name[1] == '_' || (name[1] >= 'A' && name[1] <= 'Z'));
 }
 
-// An argument as the message shows it: quoted, control characters as '?' so
-// that the message stays one line and cannot steer a terminal.
-std::string quoted(const char* arg) {
-    std::string text = "\"";
-    for (const char* c = arg; *c != '\0'; ++c)
-        text += static_cast<unsigned char>(*c) < 0x20 || *c == 0x7F ? '?' : *c;
-    return text + "\"";
-}
-
-// Why NAME cannot name the C array, or empty when it can.
-std::string array_name_fault(const char* option, const char* name) {
-    std::string given = std::string(option) + " " + quoted(name);
-    if (!is_c_identifier(name)) return given + ": not a C identifier";
-    if (is_c_keyword(name)) return given + ": a C keyword";
+// Why name cannot name the C array; no fault when it can.
+Fault array_name_fault(const char* option, const char* name) {
+    if (!is_c_identifier(name)) return {"%s \"%s\": not a C identifier", option, name};
+    if (is_c_keyword(name)) return {"%s \"%s\": a C keyword", option, name};
     for (const char* macro : compiler_macros)
-        if (strcmp(name, macro) == 0) return given + ": a macro that C compilers predefine";
-    if (is_stdint_name(name)) return given + ": a name that <stdint.h> defines";
+        if (strcmp(name, macro) == 0)
+            return {"%s \"%s\": a macro that C compilers predefine", option, name};
+    if (is_stdint_name(name)) return {"%s \"%s\": a name that <stdint.h> defines", option, name};
     if (is_reserved(name))
-        return given + ": names that begin with __ or _ and a capital are reserved for C";
-    return "";
+        return {"%s \"%s\": names that begin with __ or _ and a capital are reserved for C", option,
+                name};
+    return {};
 }
 
 // Sets a flag that must not be given twice.
-void set_once(bool& flag, const char* arg, std::string& fault) {
-    if (flag) fault = std::string(arg) + " given twice";
+void set_once(bool& flag, const char* arg, Fault& fault) {
+    if (flag) fault = {"%s given twice", arg};
     flag = true;
 }
 
@@ -180,11 +172,11 @@ bool is_help(const char* arg) {
 
 } // namespace
 
-bool parse_options(int argc, char** argv, Options& options, std::string& fault) {
+bool parse_options(int argc, char** argv, Options& options, Fault& fault) {
     options = Options{};
-    fault.clear();
+    fault = {};
     bool have_path = false;
-    for (int i = 1; i < argc && fault.empty(); ++i) {
+    for (int i = 1; i < argc && !fault.format; ++i) {
         const char* arg = argv[i];
         if (is_help(arg)) {
             set_once(options.help, arg, fault);
@@ -200,28 +192,28 @@ bool parse_options(int argc, char** argv, Options& options, std::string& fault) 
             set_once(options.quiet, arg, fault);
         } else if (strcmp(arg, "-i") == 0 || strcmp(arg, "--c-array") == 0) {
             if (options.c_array)
-                fault = std::string(arg) + " given twice";
+                fault = {"%s given twice", arg};
             else if (i + 1 == argc)
-                fault = std::string(arg) + " needs the array's name";
+                fault = {"%s needs the array's name", arg};
             else
                 fault = array_name_fault(arg, argv[i + 1]);
-            if (fault.empty()) options.c_array = argv[++i];
+            if (!fault.format) options.c_array = argv[++i];
         } else if (arg[0] == '-' && arg[1] != '\0') {
             // A file whose name starts with '-' is still reachable as ./-name.
-            fault = "unknown option " + quoted(arg);
+            fault = {"unknown option \"%s\"", arg};
         } else if (have_path) {
-            fault = "a second file " + quoted(arg) + ", after " + quoted(options.path);
+            fault = {"a second file \"%s\", after \"%s\"", arg, options.path};
         } else {
             have_path = true;
             options.path = arg;
             options.standard_input = strcmp(arg, "-") == 0;
         }
     }
-    if (!fault.empty()) return false;
+    if (fault.format) return false;
     if (options.help && argc > 2) {
         int at = 1;
         while (!is_help(argv[at])) ++at;
-        fault = std::string(argv[at]) + " goes alone, not with " + quoted(argv[at == 1 ? 2 : 1]);
+        fault = {"%s goes alone, not with \"%s\"", argv[at], argv[at == 1 ? 2 : 1]};
         return false;
     }
     if (options.info) {
@@ -230,7 +222,7 @@ bool parse_options(int argc, char** argv, Options& options, std::string& fault) 
                               : options.little_endian ? "--little-endian"
                                                       : nullptr;
         if (shaping) {
-            fault = std::string("--info lists no words, so ") + shaping + " does not go with it";
+            fault = {"--info lists no words, so %s does not go with it", shaping};
             return false;
         }
     }

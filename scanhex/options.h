@@ -1,8 +1,6 @@
 // The command line of scanhex as a record.
 #pragma once
 
-#include <string>
-
 struct Options {
     const char* path;
     // The file named "-": the listing comes from standard input.
@@ -22,10 +20,18 @@ struct Options {
     bool quiet;
 };
 
+// Why a command line is refused, as a fixed text in which each %s stands for
+// the argument first, then second, in turn.
+struct Fault {
+    // Null for no fault.
+    const char* format = nullptr;
+    const char* first = nullptr;
+    const char* second = nullptr;
+};
+
 // Fills options from the arguments. A command line that must be answered with
-// the usage gives false and one line in fault, without its line end, that
-// names the argument at fault: an unknown option, an option given twice (-i
-// and --c-array are one option, -h and --help too), a second file, a missing
-// or unfit array name, help beside anything else, or --info beside an option
-// that shapes a listing.
-bool parse_options(int argc, char** argv, Options& options, std::string& fault);
+// the usage gives false and the fault, which names the argument at fault: an
+// unknown option, an option given twice (-i and --c-array are one option, -h
+// and --help too), a second file, a missing or unfit array name, help beside
+// anything else, or --info beside an option that shapes a listing.
+bool parse_options(int argc, char** argv, Options& options, Fault& fault);

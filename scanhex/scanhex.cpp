@@ -17,7 +17,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <string>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
@@ -478,6 +477,41 @@ int run() {
     return list_scan();
 }
 
+// Writes text, each control character as '?', so that a line stays one line
+// and an argument cannot steer the terminal.
+void write_shown(const char* text) {
+    auto shown = [](char c) { return static_cast<unsigned char>(c) >= 0x20 && c != 0x7F; };
+    while (*text != '\0') {
+        size_t run = 0;
+        while (text[run] != '\0' && shown(text[run])) ++run;
+        write_all(err_fd, text, run);
+        text += run;
+        if (*text != '\0') {
+            write_all(err_fd, "?", 1);
+            ++text;
+        }
+    }
+}
+
+// The line before the usage. It is written in pieces, as an argument may be
+// of any length; a std::string would do that too, but would link libstdc++,
+// whose loading costs every run several milliseconds, a tenth of a listing
+// of 200 MB into /dev/null.
+void write_fault(const Fault& fault) {
+    const char* arguments[] = {fault.first, fault.second};
+    const char* text = fault.format;
+    write_all(err_fd, "scanhex: ", 9);
+    for (const char* argument : arguments) {
+        const char* hole = strstr(text, "%s");
+        if (!hole) break;
+        write_all(err_fd, text, static_cast<size_t>(hole - text));
+        write_shown(argument);
+        text = hole + 2;
+    }
+    write_all(err_fd, text, strlen(text));
+    write_all(err_fd, "\n", 1);
+}
+
 // A pipe's default 64 KiB make every flush of the listing several writes,
 // each waiting for the reader; a larger pipe halves the time. Without the
 // right to enlarge it, the pipe stays as it is.
@@ -500,10 +534,10 @@ int scanhex_main(int argc, char** argv, int out, int err) {
     out_length = 0;
     pos = 0;
 
-    std::string fault;
+    Fault fault;
     if (!parse_options(argc, argv, options, fault)) {
-        fault = "scanhex: " + fault + "\n" + usage_text;
-        return fail(fault.c_str());
+        write_fault(fault);
+        return fail(usage_text);
     }
     if (options.help) {
         if (write_all(out_fd, usage_text, strlen(usage_text))) return 0;
