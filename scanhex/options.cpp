@@ -1,6 +1,7 @@
 #include "options.h"
 
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -67,7 +68,14 @@ constexpr const char* c_keywords[] = {
     "_Noreturn",
     "_Static_assert",
     "_Thread_local",
+    // Not standard, but a keyword in GCC's and Clang's default GNU C.
+    "asm",
 };
+
+// The macros without a leading underscore that GCC and Clang define in their
+// default GNU C on the targets we build for ("cc -dM -E - </dev/null"); the
+// array's name would turn into a number there.
+constexpr const char* compiler_macros[] = {"i386", "linux", "unix"};
 
 bool is_c_identifier(const char* name) {
     auto letter = [](char c) {
@@ -76,53 +84,148 @@ bool is_c_identifier(const char* name) {
     if (!letter(name[0])) return false;
     for (const char* c = name + 1; *c != '\0'; ++c)
         if (!letter(*c) && !(*c >= '0' && *c <= '9')) return false;
-    for (const char* keyword : c_keywords)
-        if (strcmp(name, keyword) == 0) return false;
     return true;
 }
 
-// Sets a flag that must not be given twice.
-bool set_once(bool& flag) {
-    if (flag) return false;
-    flag = true;
+bool is_c_keyword(const char* name) {
+    for (const char* keyword : c_keywords)
+        if (strcmp(name, keyword) == 0) return true;
+    return false;
+}
+
+// Removes prefix from the front of text, if it stands there.
+bool take(std::string_view& text, std::string_view prefix) {
+    if (!text.starts_with(prefix)) return false;
+    text.remove_prefix(prefix.size());
     return true;
+}
+
+bool take_digits(std::string_view& text) {
+    size_t count = 0;
+    while (count < text.size() && text[count] >= '0' && text[count] <= '9') ++count;
+    text.remove_prefix(count);
+    return count > 0;
+}
+
+bool is_limit_suffix(std::string_view text) {
+    return text == "_MIN" || text == "_MAX" || text == "_WIDTH" || text == "_C";
+}
+
+// The array needs <stdint.h>, so a name that the header defines would clash
+// with it. The widths N are not the header's four alone: it may define any
+// width the machine has (int24_t), so the families are matched as patterns.
+bool is_stdint_name(std::string_view name) {
+    std::string_view rest = name;
+    take(rest, "u");
+    if (take(rest, "int")) {
+        // [u]intN_t, [u]int_leastN_t, [u]int_fastN_t, [u]intptr_t, [u]intmax_t
+        if (rest == "ptr_t" || rest == "max_t") return true;
+        if (!take(rest, "_least")) take(rest, "_fast");
+        return take_digits(rest) && rest == "_t";
+    }
+    rest = name;
+    take(rest, "U");
+    if (take(rest, "INT")) {
+        // Their limits and constant macros: INT8_MIN, UINT_LEAST16_MAX,
+        // INTPTR_WIDTH, UINT64_C, INTMAX_C.
+        if (take(rest, "PTR") || take(rest, "MAX")) return is_limit_suffix(rest);
+        if (!take(rest, "_LEAST")) take(rest, "_FAST");
+        return take_digits(rest) && is_limit_suffix(rest);
+    }
+    for (std::string_view type : {"PTRDIFF", "SIG_ATOMIC", "SIZE", "WCHAR", "WINT"}) {
+        rest = name;
+        if (take(rest, type) && rest != "_C" && is_limit_suffix(rest)) return true;
+    }
+    return false;
+}
+
+// Names that begin with __ or _ and a capital are the compiler's and the C
+// library's in every scope; <stdint.h> itself brings some (_STDINT_H,
+// __uint32_t on glibc).
+bool is_reserved(const char* name) {
+    return name[0] == '_' && (name[1] == '_' || (name[1] >= 'A' && name[1] <= 'Z'));
+}
+
+// Why name cannot name the C array; no fault when it can.
+Fault array_name_fault(const char* option, const char* name) {
+    if (!is_c_identifier(name)) return {"%s \"%s\": not a C identifier", option, name};
+    if (is_c_keyword(name)) return {"%s \"%s\": a C keyword", option, name};
+    for (const char* macro : compiler_macros)
+        if (strcmp(name, macro) == 0)
+            return {"%s \"%s\": a macro that C compilers predefine", option, name};
+    if (is_stdint_name(name)) return {"%s \"%s\": a name that <stdint.h> defines", option, name};
+    if (is_reserved(name))
+        return {"%s \"%s\": names that begin with __ or _ and a capital are reserved for C", option,
+                name};
+    return {};
+}
+
+// Sets a flag that must not be given twice.
+void set_once(bool& flag, const char* arg, Fault& fault) {
+    if (flag) fault = {"%s given twice", arg};
+    flag = true;
+}
+
+bool is_help(const char* arg) {
+    return strcmp(arg, "-h") == 0 || strcmp(arg, "--help") == 0;
 }
 
 } // namespace
 
-bool parse_options(int argc, char** argv, Options& options) {
+bool parse_options(int argc, char** argv, Options& options, Fault& fault) {
     options = Options{};
+    fault = {};
     bool have_path = false;
-    for (int i = 1; i < argc; ++i) {
+    for (int i = 1; i < argc && !fault.format; ++i) {
         const char* arg = argv[i];
-        bool ok = true;
-        if (strcmp(arg, "-h") == 0 || strcmp(arg, "--help") == 0) {
-            ok = set_once(options.help);
+        if (is_help(arg)) {
+            set_once(options.help, arg, fault);
         } else if (strcmp(arg, "--segments") == 0) {
-            ok = set_once(options.segments);
+            set_once(options.segments, arg, fault);
         } else if (strcmp(arg, "--scan-only") == 0) {
-            ok = set_once(options.scan_only);
+            set_once(options.scan_only, arg, fault);
         } else if (strcmp(arg, "--info") == 0) {
-            ok = set_once(options.info);
+            set_once(options.info, arg, fault);
         } else if (strcmp(arg, "--little-endian") == 0) {
-            ok = set_once(options.little_endian);
+            set_once(options.little_endian, arg, fault);
         } else if (strcmp(arg, "-q") == 0) {
-            ok = set_once(options.quiet);
+            set_once(options.quiet, arg, fault);
         } else if (strcmp(arg, "-i") == 0 || strcmp(arg, "--c-array") == 0) {
-            ok = options.c_array == nullptr && i + 1 < argc && is_c_identifier(argv[i + 1]);
-            if (ok) options.c_array = argv[++i];
+            if (options.c_array)
+                fault = {"%s given twice", arg};
+            else if (i + 1 == argc)
+                fault = {"%s needs the array's name", arg};
+            else
+                fault = array_name_fault(arg, argv[i + 1]);
+            if (!fault.format) options.c_array = argv[++i];
         } else if (arg[0] == '-' && arg[1] != '\0') {
             // A file whose name starts with '-' is still reachable as ./-name.
-            ok = false;
+            fault = {"unknown option \"%s\"", arg};
+        } else if (have_path) {
+            fault = {"a second file \"%s\", after \"%s\"", arg, options.path};
         } else {
-            ok = set_once(have_path);
+            have_path = true;
             options.path = arg;
+            options.standard_input = strcmp(arg, "-") == 0;
         }
-        if (!ok) return false;
     }
-    if (options.help) return argc == 2;
-    if (options.info && (options.scan_only || options.c_array || options.little_endian))
+    if (fault.format) return false;
+    if (options.help && argc > 2) {
+        int at = 1;
+        while (!is_help(argv[at])) ++at;
+        fault = {"%s goes alone, not with \"%s\"", argv[at], argv[at == 1 ? 2 : 1]};
         return false;
+    }
+    if (options.info) {
+        const char* shaping = options.scan_only       ? "--scan-only"
+                              : options.c_array       ? "-i"
+                              : options.little_endian ? "--little-endian"
+                                                      : nullptr;
+        if (shaping) {
+            fault = {"--info lists no words, so %s does not go with it", shaping};
+            return false;
+        }
+    }
     if (!have_path) options.path = default_input;
     return true;
 }

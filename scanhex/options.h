@@ -3,6 +3,8 @@
 
 struct Options {
     const char* path;
+    // The file named "-": the listing comes from standard input.
+    bool standard_input;
     bool help;
     // Find the scan by the segment lengths from the start of image instead of
     // by a search for its marker bytes.
@@ -14,11 +16,22 @@ struct Options {
     // Write the words as a C array of this name; null for the plain listing.
     const char* c_array;
     bool little_endian;
+    // Nothing on standard error but a failure's message.
     bool quiet;
 };
 
-// Fills options from the arguments; false for a command line that must be
-// answered with the usage: an unknown or repeated option, a second file, a
-// missing or unfit array name, help beside anything else, or --info beside an
-// option that shapes a listing.
-bool parse_options(int argc, char** argv, Options& options);
+// Why a command line is refused, as a fixed text in which each %s stands for
+// the argument first, then second, in turn.
+struct Fault {
+    // Null for no fault.
+    const char* format = nullptr;
+    const char* first = nullptr;
+    const char* second = nullptr;
+};
+
+// Fills options from the arguments. A command line that must be answered with
+// the usage gives false and the fault, which names the argument at fault: an
+// unknown option, an option given twice (-i and --c-array are one option, -h
+// and --help too), a second file, a missing or unfit array name, help beside
+// anything else, or --info beside an option that shapes a listing.
+bool parse_options(int argc, char** argv, Options& options, Fault& fault);

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,15 +27,16 @@ namespace {
 constexpr const char* usage_text =
     "usage: scanhex [options] [file]\n"
     "Lists the scan data of a JPEG file as 32-bit hexadecimal words, one per line.\n"
-    "The file defaults to \"80x80.jpg\" in the working directory.\n"
+    "The file defaults to \"80x80.jpg\" in the working directory; \"-\" is standard input.\n"
     "  --segments          find the scan by the segment lengths from the start of image\n"
     "  --scan-only         end the listing at the first marker after the scan data\n"
     "  --info              list the segments (offset, marker, length) instead\n"
     "  -i, --c-array NAME  write a C array NAME and its byte count NAME_len\n"
     "  --little-endian     reverse the four bytes of each word\n"
-    "  -q                  no progress dots\n"
+    "  -q                  nothing on standard error but a failure's message\n"
     "  -h, --help          show this help\n"
-    "Examples: scanhex --segments --scan-only -q -i logo --little-endian logo.jpg >logo.h\n"
+    "Each option may be given once.\n"
+    "Examples: scanhex --segments --scan-only -q -i logo --little-endian logo.jpg >logo.c\n"
     "          scanhex --info photo.jpg\n";
 
 constexpr size_t block_size = 128 * 1024;
@@ -119,6 +121,16 @@ int fail(const char* text) {
     return 1;
 }
 
+// Waits until the input has data or has ended; false when it cannot be
+// watched.
+bool wait_for_input() {
+    struct pollfd input = {in_fd, POLLIN, 0};
+    for (;;) {
+        int ready = poll(&input, 1, -1);
+        if (ready >= 0 || errno != EINTR) return ready > 0;
+    }
+}
+
 // Pending dots go out before every read, so progress shows even while a slow
 // input keeps the read waiting. A read error ends the input like the end of
 // the file, and in_failed tells the two apart.
@@ -133,6 +145,9 @@ bool refill() {
             return true;
         }
         if (got < 0 && errno == EINTR) continue;
+        // A standard input left non-blocking by whoever shared it has no
+        // data yet, which is no failure.
+        if (got < 0 && errno == EAGAIN && wait_for_input()) continue;
         in_failed = got < 0;
         return false;
     }
@@ -375,8 +390,11 @@ size_t scan_data_length(const unsigned char* from, size_t count, bool& ended, bo
     }
 }
 
+// The array comes with the header it needs, so the output compiles as a file
+// of its own.
 bool put_c_array_head() {
-    return put_text("const uint32_t ") && put_text(options.c_array) && put_text("[] = {\n");
+    return put_text("#include <stdint.h>\n\nconst uint32_t ") && put_text(options.c_array) &&
+           put_text("[] = {\n");
 }
 
 bool put_c_array_tail() {
@@ -425,7 +443,10 @@ int list_scan() {
 }
 
 int run() {
-    in_fd = open(options.path, O_RDONLY | O_CLOEXEC);
+    if (options.standard_input)
+        in_fd = fcntl(STDIN_FILENO, F_GETFD) < 0 ? -1 : STDIN_FILENO;
+    else
+        in_fd = open(options.path, O_RDONLY | O_CLOEXEC);
     if (in_fd < 0) return fail("File Open error!\n");
 
     if (options.segments || options.info) {
@@ -447,13 +468,48 @@ int run() {
 
     char line[32];
     snprintf(line, sizeof line, "skip %u bytes\n", length);
-    message(line);
+    if (!options.quiet) message(line);
 
     // The length counts its own two bytes; for a length of 0 or 1 the count
     // wraps to nearly 2^32 and the skip runs into the end of the file.
     if (!skip_bytes(static_cast<uint32_t>(length) - 2u)) return fail("Data read error(5)\n");
 
     return list_scan();
+}
+
+// Writes text, each control character as '?', so that a line stays one line
+// and an argument cannot steer the terminal.
+void write_shown(const char* text) {
+    auto shown = [](char c) { return static_cast<unsigned char>(c) >= 0x20 && c != 0x7F; };
+    while (*text != '\0') {
+        size_t run = 0;
+        while (text[run] != '\0' && shown(text[run])) ++run;
+        write_all(err_fd, text, run);
+        text += run;
+        if (*text != '\0') {
+            write_all(err_fd, "?", 1);
+            ++text;
+        }
+    }
+}
+
+// The line before the usage. It is written in pieces, as an argument may be
+// of any length; a std::string would do that too, but would link libstdc++,
+// whose loading costs every run several milliseconds, a tenth of a listing
+// of 200 MB into /dev/null.
+void write_fault(const Fault& fault) {
+    const char* arguments[] = {fault.first, fault.second};
+    const char* text = fault.format;
+    write_all(err_fd, "scanhex: ", 9);
+    for (const char* argument : arguments) {
+        const char* hole = strstr(text, "%s");
+        if (!hole) break;
+        write_all(err_fd, text, static_cast<size_t>(hole - text));
+        write_shown(argument);
+        text = hole + 2;
+    }
+    write_all(err_fd, text, strlen(text));
+    write_all(err_fd, "\n", 1);
 }
 
 // A pipe's default 64 KiB make every flush of the listing several writes,
@@ -478,7 +534,11 @@ int scanhex_main(int argc, char** argv, int out, int err) {
     out_length = 0;
     pos = 0;
 
-    if (!parse_options(argc, argv, options)) return fail(usage_text);
+    Fault fault;
+    if (!parse_options(argc, argv, options, fault)) {
+        write_fault(fault);
+        return fail(usage_text);
+    }
     if (options.help) {
         if (write_all(out_fd, usage_text, strlen(usage_text))) return 0;
         return write_failed();
@@ -489,6 +549,7 @@ int scanhex_main(int argc, char** argv, int out, int err) {
     enlarge_pipe();
 
     int status = run();
-    if (in_fd >= 0) close(in_fd);
+    // Standard input stays open for whoever shares it.
+    if (in_fd >= 0 && !options.standard_input) close(in_fd);
     return status;
 }

@@ -2,9 +2,9 @@
 # Measures scanhex on a long scan, side by side with "xxd -p -c4 -u" on the same
 # bytes and with a read/write skeleton that moves as many bytes as scanhex
 # (reads the file, writes 9 bytes per 4) without converting them, into
-# /dev/null, a pipe and a file; then peak memory, and the write calls that the
-# progress dots of a long marker search cost; and the conversion alone, on
-# every vector path the CPU runs.
+# /dev/null, a pipe and a file; then the shared libraries it loads, the
+# conversion alone on every vector path the CPU runs, peak memory, and the
+# write calls that the progress dots of a long marker search cost.
 #   bench/scanhex/bench.sh [scan-megabytes] [skeleton-pairs] [xxd-pairs]
 # (default 200, 21 and 5)
 set -euo pipefail
@@ -68,10 +68,11 @@ run_once() {
 # Paired runs: each pair runs two programs back to back, in turns first, and
 # gives one ratio of their times; the median ratio over the pairs stands,
 # with the range of the middle half, so that a burst of other work on the
-# machine falls on both programs of a pair.
+# machine falls on both programs of a pair. The goal stands beside it.
 pairs() {
     local sink=$1 count=$2 name_a=$3 name_b=$4
     local -n command_a=$5 command_b=$6
+    local goal=$7
     run_once "$sink" "${command_a[@]}" >/dev/null
     run_once "$sink" "${command_b[@]}" >/dev/null
     for ((i = 0; i < count; i++)); do
@@ -83,7 +84,7 @@ pairs() {
             a=$(run_once "$sink" "${command_a[@]}")
         fi
         echo "$a $b"
-    done | sort -n -k1 | awk -v sink="$sink" -v a="$name_a" -v b="$name_b" -v bytes="$bytes" '
+    done | awk -v sink="$sink" -v a="$name_a" -v b="$name_b" -v bytes="$bytes" -v goal="$goal" '
         { ta[NR] = $1; tb[NR] = $2; r[NR] = $1 / $2 }
         function sorted_middle(x, n, q,    i, j, t) {
             for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (x[j] < x[i]) { t = x[i]; x[i] = x[j]; x[j] = t }
@@ -91,9 +92,10 @@ pairs() {
         }
         END {
             n = NR
-            printf "%-9s %-8s %5.0f MB/s  %-8s %5.0f MB/s  %s / %s: %.2f (%.2f-%.2f), %d pairs\n", sink,
-                a, bytes / sorted_middle(ta, n, 0.5), b, bytes / sorted_middle(tb, n, 0.5), a, b,
-                sorted_middle(r, n, 0.5), sorted_middle(r, n, 0.25), sorted_middle(r, n, 0.75), n
+            printf "%-9s %-8s %5.0f MB/s  %-8s %5.0f MB/s  %s / %s: %.2f (%.2f-%.2f), %d pairs, goal %s\n",
+                sink, a, bytes / sorted_middle(ta, n, 0.5), b, bytes / sorted_middle(tb, n, 0.5), a,
+                b, sorted_middle(r, n, 0.5), sorted_middle(r, n, 0.25), sorted_middle(r, n, 0.75), n,
+                goal
         }'
 }
 
@@ -103,11 +105,19 @@ xxd_command=(xxd -p -c4 -u "$work/scan.bin")
 echo "== speed on a $((bytes / 1000000)) MB scan: median ratio of paired runs (middle half)"
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
 for sink in null pipe file; do
-    pairs "$sink" "$xxd_pairs" xxd scanhex xxd_command scanhex_command
-    pairs "$sink" "$skeleton_pairs" scanhex skeleton scanhex_command skeleton_command
+    xxd_goal=">= 12"
+    [ "$sink" = null ] && xxd_goal=">= 30"
+    pairs "$sink" "$xxd_pairs" xxd scanhex xxd_command scanhex_command "$xxd_goal"
+    pairs "$sink" "$skeleton_pairs" scanhex skeleton scanhex_command skeleton_command "<= 1.25"
 done
 rm -f "$work/out.txt"
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
+
+# Loading libstdc++ costs every run a few milliseconds, a tenth of the listing
+# into /dev/null.
+echo "== shared libraries scanhex loads (goal: the C library alone)"
+readelf -d "$scanhex" | sed -n 's/.*Shared library: \[\(.*\)\]/\1/p' | tr '\n' ' '
+echo
 
 echo "== the conversion alone, each path this CPU runs (the last is the one used)"
 "$paths"

@@ -148,12 +148,20 @@ const Case cases[] = {
      {0xFF, 0xDA, 0x00, 0x0C, 1, 2, 3},
      {"", ".skip 12 bytes\nData read error(5)\n", 1}},
 
-    // -q drops the dots and nothing else.
-    {"QuietKeepsMessages",
+    // -q drops the dots and the skip line, and keeps every failure.
+    {"QuietListsWithoutAWord",
      cat({scan_start, {0x01, 0x23, 0x45, 0x67, 0x89}}),
-     {"01234567\n89000000\n", "skip 12 bytes\n", 0},
+     {"01234567\n89000000\n", "", 0},
      quiet({})},
     {"QuietFailure", {0x12, 0xFF}, {"", "Data read error(2)\n", 1}, quiet({})},
+    {"QuietFailureAfterTheSkipLine",
+     {0xFF, 0xDA, 0x00, 0x0C, 1, 2, 3},
+     {"", "Data read error(5)\n", 1},
+     quiet({})},
+    {"QuietSegmentError",
+     {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x01},
+     {"", "Segment error at byte 2: segment length below 2\n", 1},
+     quiet(segments())},
 
     // --little-endian reverses each word, the filled-up one too.
     {"LittleEndianWords",
@@ -165,19 +173,20 @@ const Case cases[] = {
     // fill up the last word; an empty one holds a single zero word.
     {"CArray",
      cat({scan_start, {0x01, 0x23, 0x45, 0x67, 0x89}}),
-     {"const uint32_t scan[] = {\n    0x01234567,\n    0x89000000,\n};\n"
+     {"#include <stdint.h>\n\nconst uint32_t scan[] = {\n    0x01234567,\n    0x89000000,\n};\n"
       "const uint32_t scan_len = 5;\n",
       "..skip 12 bytes\n", 0},
      c_array({})},
     {"CArrayLittleEndian",
      cat({scan_start, {0x01, 0x23, 0x45, 0x67, 0x89}}),
-     {"const uint32_t scan[] = {\n    0x67452301,\n    0x00000089,\n};\n"
+     {"#include <stdint.h>\n\nconst uint32_t scan[] = {\n    0x67452301,\n    0x00000089,\n};\n"
       "const uint32_t scan_len = 5;\n",
       "..skip 12 bytes\n", 0},
      little_endian(c_array({}))},
     {"CArrayOfNothing",
      scan_start,
-     {"const uint32_t scan[] = {\n    0x00000000,\n};\nconst uint32_t scan_len = 0;\n",
+     {"#include <stdint.h>\n\nconst uint32_t scan[] = {\n    0x00000000,\n};\nconst uint32_t "
+      "scan_len = 0;\n",
       "..skip 12 bytes\n", 0},
      c_array({})},
     {"CArrayFailureWritesNoArray",
@@ -200,7 +209,8 @@ const Case cases[] = {
      scan_only()},
     {"ScanOnlyEmptyScan",
      {0xFF, 0xDA, 0x00, 0x02, 0xFF, 0xD9},
-     {"const uint32_t scan[] = {\n    0x00000000,\n};\nconst uint32_t scan_len = 0;\n",
+     {"#include <stdint.h>\n\nconst uint32_t scan[] = {\n    0x00000000,\n};\nconst uint32_t "
+      "scan_len = 0;\n",
       ".skip 2 bytes\n", 0},
      c_array(scan_only())},
 
@@ -218,9 +228,9 @@ const Case cases[] = {
      segments_scan_only()},
     {"ThumbnailEveryOption",
      thumbnail_first,
-     {"const uint32_t scan[] = {\n    0x44332211,\n    0x00000055,\n};\n"
+     {"#include <stdint.h>\n\nconst uint32_t scan[] = {\n    0x44332211,\n    0x00000055,\n};\n"
       "const uint32_t scan_len = 5;\n",
-      "skip 4 bytes\n", 0},
+      "", 0},
      quiet(little_endian(c_array(segments_scan_only())))},
     {"SegmentsFillAndStandaloneMarkers",
      standalone_markers,
@@ -344,15 +354,16 @@ const ScanhexResult five_bytes_listed = cases[0].want;
 const char usage[] =
     "usage: scanhex [options] [file]\n"
     "Lists the scan data of a JPEG file as 32-bit hexadecimal words, one per line.\n"
-    "The file defaults to \"80x80.jpg\" in the working directory.\n"
+    "The file defaults to \"80x80.jpg\" in the working directory; \"-\" is standard input.\n"
     "  --segments          find the scan by the segment lengths from the start of image\n"
     "  --scan-only         end the listing at the first marker after the scan data\n"
     "  --info              list the segments (offset, marker, length) instead\n"
     "  -i, --c-array NAME  write a C array NAME and its byte count NAME_len\n"
     "  --little-endian     reverse the four bytes of each word\n"
-    "  -q                  no progress dots\n"
+    "  -q                  nothing on standard error but a failure's message\n"
     "  -h, --help          show this help\n"
-    "Examples: scanhex --segments --scan-only -q -i logo --little-endian logo.jpg >logo.h\n"
+    "Each option may be given once.\n"
+    "Examples: scanhex --segments --scan-only -q -i logo --little-endian logo.jpg >logo.c\n"
     "          scanhex --info photo.jpg\n";
 
 TEST(ScanhexCommandLine, ReadsTheFixedNameWithoutArgument) {
@@ -370,50 +381,174 @@ TEST(ScanhexCommandLine, ArgumentNamesTheFile) {
     expect_same_run(run_scanhex({"missing.jpg"}, dir.path), {"", "File Open error!\n", 1});
 }
 
-TEST(ScanhexCommandLine, HelpAndUsageErrors) {
+TEST(ScanhexCommandLine, Help) {
+    ScanhexResult help = run_scanhex({"--help"});
+    expect_same_run(help, {usage, "", 0});
+    EXPECT_TRUE(help.out.ends_with("\n"));
     expect_same_run(run_scanhex({"-h"}), {usage, "", 0});
-    expect_same_run(run_scanhex({"--help"}), {usage, "", 0});
-    expect_same_run(run_scanhex({"a.jpg", "b.jpg"}), {"", usage, 1});
-    expect_same_run(run_scanhex({"-x"}), {"", usage, 1});
 }
 
-// Options stand anywhere; each at most once; --info lists no words, so the
-// options that shape words do not go with it; the array name must be a C
-// identifier.
+// Options stand anywhere; --segments and -q go with --info.
 TEST(ScanhexCommandLine, OptionCombinations) {
     TempDir dir;
     write_file(dir.path + "/80x80.jpg", cases[0].file);
-    const ScanhexResult quiet_listing = {five_bytes_listed.out, "skip 12 bytes\n", 0};
+    const ScanhexResult quiet_listing = {five_bytes_listed.out, "", 0};
     expect_same_run(run_scanhex({"-q"}, dir.path), quiet_listing);
     expect_same_run(run_scanhex({"80x80.jpg", "-q"}, dir.path), quiet_listing);
     expect_same_run(run_scanhex({"--c-array", "_scan9", "-q"}, dir.path),
-                    {"const uint32_t _scan9[] = {\n    0x01234567,\n    0x89000000,\n};\n"
-                     "const uint32_t _scan9_len = 5;\n",
-                     "skip 12 bytes\n", 0});
+                    {"#include <stdint.h>\n\nconst uint32_t _scan9[] = {\n    0x01234567,\n"
+                     "    0x89000000,\n};\nconst uint32_t _scan9_len = 5;\n",
+                     "", 0});
     expect_same_run(run_scanhex({"--info", "--segments", "-q"}, dir.path),
                     {"0 SOI 0\n2 SOS 12\n", "Data read error(1)\n", 1});
-    const std::vector<std::vector<std::string>> refused = {
-        {"--help", "-q"},
-        {"-q", "-h"},
-        {"-q", "-q"},
-        {"--segments", "--segments"},
-        {"--info", "--scan-only"},
-        {"--info", "-i", "scan"},
-        {"--info", "--little-endian"},
-        {"-i"},
-        {"--c-array"},
-        {"-i", "a", "-i", "b"},
-        {"-i", "9lives"},
-        {"-i", "a-b"},
-        {"-i", ""},
-        {"-i", "int"},
-        {"-i", "_Bool"},
-        {"--c-array=scan"},
-        {"--segment"},
-        {"-qi", "scan"},
-    };
-    for (const std::vector<std::string>& args : refused)
-        expect_same_run(run_scanhex(args, dir.path), {"", usage, 1});
+}
+
+struct RefusedCase {
+    const char* name;
+    std::vector<std::string> args;
+    // The line before the usage, without "scanhex: " and the line end.
+    std::string fault;
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const std::string stdint_fault = "a name that <stdint.h> defines";
+const std::string reserved_fault = "names that begin with __ or _ and a capital are reserved for C";
+
+const RefusedCase refused_cases[] = {
+    {"UnknownOption", {"-x"}, "unknown option \"-x\""},
+    {"NearMiss", {"--segment"}, "unknown option \"--segment\""},
+    {"ValueJoinedToTheOption", {"--c-array=scan"}, "unknown option \"--c-array=scan\""},
+    {"ShortOptionsJoined", {"-qi", "scan"}, "unknown option \"-qi\""},
+    {"EndOfOptions", {"--", "a.jpg"}, "unknown option \"--\""},
+    // The line stays one line and cannot steer a terminal.
+    {"ControlCharactersShownAsQuestionMarks", {"-x\n\x1b[31m"}, "unknown option \"-x??[31m\""},
+    {"SecondFile", {"a.jpg", "b.jpg"}, "a second file \"b.jpg\", after \"a.jpg\""},
+    {"StandardInputTwice", {"-", "-q", "-"}, "a second file \"-\", after \"-\""},
+    {"HelpBesideAnOption", {"--help", "-q"}, "--help goes alone, not with \"-q\""},
+    {"HelpAfterAnOption", {"-q", "-h"}, "-h goes alone, not with \"-q\""},
+    {"HelpAfterAFile", {"a.jpg", "-q", "--help"}, "--help goes alone, not with \"a.jpg\""},
+
+    // Every option given twice, in either spelling.
+    {"HelpTwice", {"-h", "--help"}, "--help given twice"},
+    {"SegmentsTwice", {"--segments", "-q", "--segments"}, "--segments given twice"},
+    {"ScanOnlyTwice", {"--scan-only", "--scan-only"}, "--scan-only given twice"},
+    {"InfoTwice", {"--info", "--info"}, "--info given twice"},
+    {"LittleEndianTwice", {"--little-endian", "--little-endian"}, "--little-endian given twice"},
+    {"QuietTwice", {"-q", "-q"}, "-q given twice"},
+    {"CArrayTwice", {"-i", "a", "-i", "a"}, "-i given twice"},
+    {"CArrayTwiceInBothSpellings", {"-i", "a", "--c-array", "b"}, "--c-array given twice"},
+
+    {"InfoWithScanOnly",
+     {"--info", "--scan-only"},
+     "--info lists no words, so --scan-only does not go with it"},
+    {"InfoWithCArray",
+     {"-i", "scan", "--info"},
+     "--info lists no words, so -i does not go with it"},
+    {"InfoWithLittleEndian",
+     {"--info", "--little-endian"},
+     "--info lists no words, so --little-endian does not go with it"},
+
+    // The array's name.
+    {"CArrayWithoutName", {"-i"}, "-i needs the array's name"},
+    {"LongCArrayWithoutName", {"-q", "--c-array"}, "--c-array needs the array's name"},
+    {"NameStartsWithADigit", {"-i", "9lives"}, "-i \"9lives\": not a C identifier"},
+    {"NameWithADash", {"-i", "a-b"}, "-i \"a-b\": not a C identifier"},
+    {"EmptyName", {"-i", ""}, "-i \"\": not a C identifier"},
+    {"NameIsAnOption", {"-i", "-q"}, "-i \"-q\": not a C identifier"},
+    {"Keyword", {"-i", "int"}, "-i \"int\": a C keyword"},
+    {"UnderscoreKeyword", {"--c-array", "_Bool"}, "--c-array \"_Bool\": a C keyword"},
+    {"NewerKeyword", {"-i", "nullptr"}, "-i \"nullptr\": a C keyword"},
+    {"GnuKeyword", {"-i", "asm"}, "-i \"asm\": a C keyword"},
+    {"PredefinedMacro", {"-i", "linux"}, "-i \"linux\": a macro that C compilers predefine"},
+    {"StdintType", {"-i", "uint32_t"}, "-i \"uint32_t\": " + stdint_fault},
+    {"StdintLimit", {"-i", "UINT32_MAX"}, "-i \"UINT32_MAX\": " + stdint_fault},
+    {"StdintLeastType", {"-i", "int_least8_t"}, "-i \"int_least8_t\": " + stdint_fault},
+    {"StdintFastLimit", {"-i", "UINT_FAST64_MAX"}, "-i \"UINT_FAST64_MAX\": " + stdint_fault},
+    {"StdintPointerType", {"-i", "uintptr_t"}, "-i \"uintptr_t\": " + stdint_fault},
+    {"StdintLargestLimit", {"-i", "INTMAX_MIN"}, "-i \"INTMAX_MIN\": " + stdint_fault},
+    {"StdintConstantMacro", {"-i", "UINT64_C"}, "-i \"UINT64_C\": " + stdint_fault},
+    {"StdintWidthMacro", {"-i", "INT8_WIDTH"}, "-i \"INT8_WIDTH\": " + stdint_fault},
+    {"StdintOtherWidth", {"-i", "int24_t"}, "-i \"int24_t\": " + stdint_fault},
+    {"StdintSizeLimit", {"-i", "SIZE_MAX"}, "-i \"SIZE_MAX\": " + stdint_fault},
+    {"StdintWcharLimit", {"-i", "WCHAR_MIN"}, "-i \"WCHAR_MIN\": " + stdint_fault},
+    {"ReservedDoubleUnderscore", {"-i", "__uint32_t"}, "-i \"__uint32_t\": " + reserved_fault},
+    {"ReservedUnderscoreCapital", {"-i", "_STDINT_H"}, "-i \"_STDINT_H\": " + reserved_fault},
+};
+
+class ScanhexRefused : public testing::TestWithParam<RefusedCase> {};
+
+// One line that names the fault, then the usage, and nothing read: the
+// working directory holds a file that would list.
+TEST_P(ScanhexRefused, NamesTheFaultThenTheUsage) {
+    TempDir dir;
+    write_file(dir.path + "/80x80.jpg", cases[0].file);
+    expect_same_run(run_scanhex(GetParam().args, dir.path),
+                    {"", "scanhex: " + GetParam().fault + "\n" + usage, 1});
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandLines, ScanhexRefused, testing::ValuesIn(refused_cases),
+                         [](const testing::TestParamInfo<RefusedCase>& info) {
+                             return info.param.name;
+                         });
+
+int memory_file_holding(const Bytes& bytes) {
+    int fd = memfd_create("scanhex-in", MFD_CLOEXEC);
+    EXPECT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    lseek(fd, 0, SEEK_SET);
+    return fd;
+}
+
+// "-" is standard input, whatever stands there; "./-" is a file of that name.
+TEST(ScanhexStandardInput, ReadsAFileOrAPipe) {
+    int file = memory_file_holding(cases[0].file);
+    expect_same_run(run_scanhex({"-"}, ".", file), five_bytes_listed);
+    lseek(file, 0, SEEK_SET);
+    expect_same_run(run_scanhex({"-q", "-", "-i", "scan"}, ".", file),
+                    {"#include <stdint.h>\n\nconst uint32_t scan[] = {\n    0x01234567,\n"
+                     "    0x89000000,\n};\nconst uint32_t scan_len = 5;\n",
+                     "", 0});
+    close(file);
+
+    int pipe_ends[2];
+    ASSERT_EQ(pipe2(pipe_ends, O_CLOEXEC), 0);
+    ASSERT_EQ(write(pipe_ends[1], cases[0].file.data(), cases[0].file.size()),
+              static_cast<ssize_t>(cases[0].file.size()));
+    close(pipe_ends[1]);
+    expect_same_run(run_scanhex({"--segments", "-"}, ".", pipe_ends[0]),
+                    {five_bytes_listed.out, "..skip 12 bytes\n", 0});
+    close(pipe_ends[0]);
+
+    TempDir dir;
+    write_file(dir.path + "/-", cases[0].file);
+    expect_same_run(run_scanhex({"./-"}, dir.path), five_bytes_listed);
+}
+
+TEST(ScanhexStandardInput, ClosedInputCannotBeOpened) {
+    expect_same_run(run_scanhex({"-"}, ".", no_input), {"", "File Open error!\n", 1});
+}
+
+// A pipe that another program left non-blocking has no data for a while:
+// scanhex waits for it instead of taking that for a read error. The rest of
+// the file goes in once the skip line shows that the header was read.
+TEST(ScanhexStandardInput, WaitsOnANonBlockingPipe) {
+    int pipe_ends[2];
+    ASSERT_EQ(pipe2(pipe_ends, O_CLOEXEC | O_NONBLOCK), 0);
+    ASSERT_EQ(write(pipe_ends[1], scan_start.data(), scan_start.size()),
+              static_cast<ssize_t>(scan_start.size()));
+    int out_fd = memfd_create("scanhex-out", MFD_CLOEXEC);
+    int err_fd = memfd_create("scanhex-err", MFD_CLOEXEC);
+    int pid = start_scanhex({"-"}, ".", out_fd, err_fd, pipe_ends[0]);
+    close(pipe_ends[0]);
+    // Up to 10 s for the skip line, "..skip 12 bytes\n".
+    for (int tries = 0; tries < 10000 && lseek(err_fd, 0, SEEK_END) < 16; ++tries) usleep(1000);
+    const unsigned char rest[] = {0x01, 0x23, 0x45, 0x67, 0x89};
+    ASSERT_EQ(write(pipe_ends[1], rest, sizeof rest), static_cast<ssize_t>(sizeof rest));
+    close(pipe_ends[1]);
+    int status = wait_scanhex(pid);
+    expect_same_run({take_text(out_fd), take_text(err_fd), status}, five_bytes_listed);
 }
 
 // A directory opens but cannot be read, which ends the search like the end of

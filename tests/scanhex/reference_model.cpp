@@ -162,7 +162,8 @@ ScanhexResult reference_scanhex(std::span<const unsigned char> file, const Scanh
     int low = next();
     if (low < 0) return fail("Data read error(4)\n");
     int length = high * 256 + low;
-    messages = "skip " + std::to_string(length) + " bytes\n";
+    // -q leaves nothing but the failures.
+    if (!quiet) messages = "skip " + std::to_string(length) + " bytes\n";
     for (uint32_t left = static_cast<uint32_t>(length - 2); left > 0; --left)
         if (next() < 0) return fail("Data read error(5)\n");
 
@@ -180,7 +181,8 @@ ScanhexResult reference_scanhex(std::span<const unsigned char> file, const Scanh
         }
     }
     std::string out;
-    if (!mode.c_array.empty()) out = "const uint32_t " + mode.c_array + "[] = {\n";
+    if (!mode.c_array.empty())
+        out = "#include <stdint.h>\n\nconst uint32_t " + mode.c_array + "[] = {\n";
     size_t count = end - at;
     // A last word is filled up with zeros; a C array has at least one word.
     size_t words = (count + 3) / 4;

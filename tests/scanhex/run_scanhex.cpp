@@ -29,7 +29,7 @@ void write_file(const std::string& path, std::span<const unsigned char> bytes) {
 }
 
 int start_scanhex(const std::vector<std::string>& args, const std::string& dir, int out_fd,
-                  int err_fd) {
+                  int err_fd, int in_fd) {
     std::vector<std::string> words{SCANHEX_PROGRAM};
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -40,6 +40,8 @@ int start_scanhex(const std::vector<std::string>& args, const std::string& dir, 
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out_fd, STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, err_fd, STDERR_FILENO);
+    if (in_fd >= 0) posix_spawn_file_actions_adddup2(&actions, in_fd, STDIN_FILENO);
+    if (in_fd == no_input) posix_spawn_file_actions_addclose(&actions, STDIN_FILENO);
     posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
     pid_t pid = -1;
     int failed = posix_spawn(&pid, SCANHEX_PROGRAM, &actions, nullptr, argv.data(), environ);
@@ -62,10 +64,10 @@ std::string take_text(int fd) {
     return text;
 }
 
-ScanhexResult run_scanhex(const std::vector<std::string>& args, const std::string& dir) {
+ScanhexResult run_scanhex(const std::vector<std::string>& args, const std::string& dir, int in_fd) {
     int out_fd = memfd_create("scanhex-out", MFD_CLOEXEC);
     int err_fd = memfd_create("scanhex-err", MFD_CLOEXEC);
-    int status = wait_scanhex(start_scanhex(args, dir, out_fd, err_fd));
+    int status = wait_scanhex(start_scanhex(args, dir, out_fd, err_fd, in_fd));
     return {take_text(out_fd), take_text(err_fd), status};
 }
 

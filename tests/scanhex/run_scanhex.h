@@ -21,10 +21,15 @@ struct TempDir {
 
 void write_file(const std::string& path, std::span<const unsigned char> bytes);
 
+// The in_fd that starts scanhex with standard input closed; a negative one
+// else leaves it the test's own.
+constexpr int no_input = -2;
+
 // Starts scanhex with args in the working directory dir, standard output on
-// out_fd and standard error on err_fd; returns its process id.
+// out_fd, standard error on err_fd and standard input on in_fd; returns its
+// process id.
 int start_scanhex(const std::vector<std::string>& args, const std::string& dir, int out_fd,
-                  int err_fd);
+                  int err_fd, int in_fd = -1);
 
 // The exit status of the process, or 128 + the signal that ended it.
 int wait_scanhex(int pid);
@@ -34,7 +39,8 @@ std::string take_text(int fd);
 
 // Runs scanhex to the end and returns standard output, standard error and
 // exit status.
-ScanhexResult run_scanhex(const std::vector<std::string>& args, const std::string& dir = ".");
+ScanhexResult run_scanhex(const std::vector<std::string>& args, const std::string& dir = ".",
+                          int in_fd = -1);
 
 // Compares two runs field by field; a difference in a long text is shown as
 // its first differing place, not as the whole text.
