@@ -12,6 +12,7 @@
 
 #include "capture.h"
 #ifdef _WIN32
+#include "command_tail.h"
 #include "failure_notice.h"
 #endif
 #include "font_check.h"
@@ -333,13 +334,21 @@ static void report_no_font() {
 }
 
 int WINAPI WinMain(HINSTANCE this_instance, HINSTANCE, LPSTR tail, int) {
+    const char* whole_tail = tail;
+#ifdef _WIN32
+    whole_tail = command_tail(GetCommandLineA());
+#endif
     char error[512];
-    if (!parse_options(tail, options, error, sizeof error)) {
+    if (!parse_options(whole_tail, options, error, sizeof error)) {
         report_failure("%s", error);
         return 2;
     }
     if (options.action == Action::help) return print_text(usage);
     if (options.action == Action::version) return print_text("glyphmill " GLYPHMILL_VERSION "\n");
+    if (font_number(options.face_tail) == 0 && !check_font_size(options, error, sizeof error)) {
+        report_failure("%s", error);
+        return 2;
+    }
     instance = this_instance;
     register_grabber_class();
     if (!open_grabber_window()) {

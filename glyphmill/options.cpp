@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 int font_number(const char* tail, size_t* length) {
     char* end = nullptr;
@@ -76,19 +78,33 @@ static const char* skip_blanks(const char* text) {
     return text;
 }
 
-// The next word of the tail into word, as Windows splits a command line: up to the next blank
-// outside double quotes, the quotes dropped. Returns where the word ends, or none when it
-// does not fit.
+// The next word of the tail into word, as Windows' C runtime splits a command line: up to the
+// next blank outside double quotes, the quotes dropped. Backslashes are plain characters except
+// right before a double quote, where each pair stands for one backslash and an odd one makes
+// the quote a plain character; so any word, an empty one or one holding quotes, can be passed.
+// Returns where the word ends, or none when it does not fit.
 static const char* next_word(const char* text, char* word, size_t size) {
     size_t length = 0;
     bool quoted = false;
-    for (; *text && (quoted || !is_blank(*text)); ++text) {
-        if (*text == '"') {
+    while (*text && (quoted || !is_blank(*text))) {
+        size_t backslashes = strspn(text, "\\");
+        bool before_quote = text[backslashes] == '"';
+        size_t kept = before_quote ? backslashes / 2 : backslashes;
+        bool plain_quote = before_quote && backslashes % 2 == 1;
+        if (length + kept + plain_quote >= size) return nullptr;
+        memset(word + length, '\\', kept);
+        length += kept;
+        text += backslashes;
+        if (plain_quote) {
+            word[length++] = '"';
+            ++text;
+        } else if (before_quote) {
             quoted = !quoted;
-            continue;
+            ++text;
+        } else if (backslashes == 0) {
+            if (length + 1 >= size) return nullptr;
+            word[length++] = *text++;
         }
-        if (length + 1 >= size) return nullptr;
-        word[length++] = *text;
     }
     word[length] = 0;
     return text;
@@ -262,17 +278,30 @@ static void apply_flag(const char* name, CaptureOptions& options) {
 }
 
 // A face written after an option that belongs before it would silently be taken as part of
-// the face's name.
+// the face's name. The face's first word is never an option: the options end before it, and
+// after -- it may begin with -.
 static bool check_face_words(const char* face, char* error, size_t error_size) {
     char word[1024];
-    for (const char* rest = skip_blanks(face); *rest; rest = skip_blanks(rest)) {
-        rest = next_word(rest, word, sizeof word);
+    const char* rest = skip_blanks(face);
+    if (*rest) rest = next_word(rest, word, sizeof word);
+    while (rest && *skip_blanks(rest)) {
+        rest = next_word(skip_blanks(rest), word, sizeof word);
         if (!rest) return true;
         char* equals = strchr(word, '=');
         if (equals) *equals = 0;
-        if (word[0] == '-' && word[1] == '-' && is_known(word))
-            return fail(error, error_size, "options go before the face: %s", word);
+        if (is_known(word)) return fail(error, error_size, "options go before the face: %s", word);
     }
+    return true;
+}
+
+// The same option twice is refused rather than letting one of the two win unseen, the rule
+// that scanhex follows too.
+static bool check_given_once(const char* name, std::vector<std::string>& given, char* error,
+                             size_t error_size) {
+    for (const std::string& earlier : given)
+        if (earlier == name)
+            return fail(error, error_size, "%s is given twice; give each option once", name);
+    given.push_back(name);
     return true;
 }
 
@@ -285,6 +314,7 @@ bool parse_options(const char* tail, CaptureOptions& options, char* error, size_
     options.code_page = default_code_page;
 
     char word[1024];
+    std::vector<std::string> given;
     const char* rest = tail;
     for (;;) {
         const char* start = skip_blanks(rest);
@@ -304,6 +334,7 @@ bool parse_options(const char* tail, CaptureOptions& options, char* error, size_
             return fail(error, error_size,
                         "unknown option %s (see --help; a face that begins with - goes after --)",
                         word);
+        if (!check_given_once(word, given, error, error_size)) return false;
         if (option_takes_value(word)) {
             char separate[1024];
             if (!value) {
