@@ -334,8 +334,7 @@ TEST_F(Program, RefusesBadOptions) {
         {{"--bold", "3"}, "the font numbered 3 has its own"},
         {{"-o", "missing/font.c", "DejaVu Sans"},
          "glyphmill: cannot write missing/font.c: No such file or directory"},
-        {{"--cell", "300", "DejaVu Sans"},
-         "glyphmill: cannot capture DejaVu Sans: glyph 0x1e measures"},
+        {{"--cell", "250", "DejaVu Sans"}, "glyphmill: cannot capture DejaVu Sans: glyph 0x"},
         {{"--pixels", "250", "DejaVu Sans"}, "glyphmill: cannot capture DejaVu Sans: glyph 0x"},
         {{"--preview"}, "glyphmill: --preview needs a value"},
         {{"--preview", "missing/p.png", "DejaVu Sans"},
@@ -605,6 +604,95 @@ TEST_F(Program, ReportsEscapeWhatWasGiven) {
     run = run_glyphmill(dir, {"-o", "a\nb/c.c", "DejaVu Sans"});
     EXPECT_EQ(run.status, 2);
     expect_one_line_report(run, "cannot write a\\nb/c.c: No such file or directory");
+}
+
+// Inputs a careful user or an attacker might give: each is refused with status 2, one line and
+// no file, or taken exactly as given. No run may block on what it is given to read.
+TEST_F(Program, HostileInputs) {
+    std::string fifo = root + "/pipe.ttf";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::string folder = root + "/folder.ttf";
+    mkdir(folder.c_str(), 0700);
+    // A collection header that claims 100,000 fonts.
+    std::string collection = root + "/many.ttc";
+    write_file(collection, std::string("ttcf\0\1\0\0\0\1\x86\xa0", 12) + std::string(64, '\0'));
+    std::string bdf = root + "/test.bdf";
+    write_file(bdf, bdf_font("Glyphmill Test", 5));
+    // 43 characters: Windows keeps the first 31 of a face name and finds the family by them.
+    const std::string long_family = "Glyphmill Test With A Very Long Family Name";
+    std::string long_bdf = root + "/long.bdf";
+    write_file(long_bdf, bdf_font(long_family, 5));
+    using Files = std::set<std::string>;
+    struct Case {
+        std::vector<std::string> arguments;
+        int status;
+        std::string report; // the one line on standard error, in part; empty: nothing said
+        Files files;
+    };
+    const Case cases[] = {
+        // An empty argument is an empty value, not a dropped one that takes the face's place.
+        {{"-o", "", "DejaVu Sans"}, 2, "glyphmill: -o takes a file or folder name", {}},
+        {{"--name", "", "DejaVu Sans"}, 2, "glyphmill: --name takes a C identifier", {}},
+        {{"--preview", "", "DejaVu Sans"}, 2, "glyphmill: --preview takes a file name", {}},
+        {{"--name=", "DejaVu Sans"}, 2, "glyphmill: --name takes a C identifier", {}},
+        // A value holding blanks, quotes and backslashes reaches the program as given.
+        {{"-o", "a \"quoted\" \\name\\", "DejaVu Sans"}, 1, "", {"a \"quoted\" \\name\\"}},
+        // Options after the face, short ones too.
+        {{"DejaVu Sans", "-o", "x.c"}, 2, "glyphmill: options go before the face: -o", {}},
+        {{"DejaVu", "Sans", "-h"}, 2, "glyphmill: options go before the face: -h", {}},
+        {{"DejaVu Sans", "--name=x"}, 2, "glyphmill: options go before the face: --name", {}},
+        // The same option twice.
+        {{"--bold", "--bold", "DejaVu Sans"}, 2, "glyphmill: --bold is given twice", {}},
+        {{"-o", "a.c", "-o", "b.c", "DejaVu Sans"}, 2, "glyphmill: -o is given twice", {}},
+        {{"--pixels", "12", "--pixels=13", "DejaVu Sans"}, 2, "--pixels is given twice", {}},
+        // Sizes that round to no pixel or that no glyph can hold.
+        {{"--points", "1", "--dpi", "30", "DejaVu Sans"},
+         2,
+         "glyphmill: 1 point at 30 dpi rounds to an em of 0 pixels: give a larger size",
+         {}},
+        {{"--points", "1000", "--dpi", "4800", "DejaVu Sans"},
+         2,
+         "glyphmill: 1000 points at 4800 dpi is an em of 66667 pixels, more than the 255 rows a "
+         "glyph can have",
+         {}},
+        {{"--points", "1000", "DejaVu Sans"}, 2, "1000 points at 96 dpi is an em of 1333", {}},
+        {{"--cell", "256", "DejaVu Sans"}, 2, "--cell 256 is a cell of 256 pixels", {}},
+        {{"--pixels", "1000", "DejaVu Sans"}, 2, "--pixels 1000 is an em of 1000 pixels", {}},
+        {{"--points", "1", "--dpi", "36", "--exit-zero", "DejaVu Sans"},
+         0,
+         "",
+         {"winDejaVuSans3x1.c"}},
+        // Font files that are no files, or that would take long to read.
+        {{"--font-file", fifo}, 2, "glyphmill: " + fifo + " is a named pipe, not a font file", {}},
+        {{"--font-file", folder}, 2, "glyphmill: " + folder + " is a folder, not a font file", {}},
+        {{"--font-file", "/dev/zero"}, 2, "glyphmill: /dev/zero is a device, not a font file", {}},
+        {{"--font-file", collection},
+         2,
+         "glyphmill: " + collection +
+             " is a collection of 100000 fonts; glyphmill reads at most 1000",
+         {}},
+        // A face the file does not hold.
+        {{"--font-file", bdf, "DejaVu Sans"},
+         2,
+         "glyphmill: " + bdf + " holds no face \"DejaVu Sans\", only Glyphmill Test",
+         {}},
+        // A family of more than 31 characters, found by the file alone or by its whole name.
+        {{"--font-file", long_bdf}, 1, "", {"winGlyphmillTestWithAVeryLong5x8.c"}},
+        {{"--font-file", long_bdf, long_family}, 1, "", {"winGlyphmillTestWithAVeryLong5x8.c"}},
+    };
+    for (const Case& c : cases) {
+        std::string trace;
+        for (const std::string& argument : c.arguments) trace += "[" + argument + "] ";
+        SCOPED_TRACE(trace);
+        ProgramRun run = run_glyphmill(dir, c.arguments);
+        EXPECT_EQ(run.status, c.status) << run.err;
+        if (c.report.empty())
+            EXPECT_EQ(run.err, "");
+        else
+            expect_one_line_report(run, c.report);
+        EXPECT_EQ(files_in(dir), c.files);
+        for (const std::string& file : files_in(dir)) remove((dir + "/" + file).c_str());
+    }
 }
 
 } // namespace
