@@ -1,5 +1,7 @@
 #include "private_font.h"
 
+#include "font_file_families.h"
+
 #include <windows.h>
 
 #include <cctype>
@@ -108,6 +110,9 @@ bool add_private_font(const char* path, char* face, size_t face_size, char* erro
     std::vector<std::string> added;
     for (const std::string& family : font_families())
         if (!is_among(before, family.c_str())) added.push_back(family);
+    // A family that is installed already is found in the file's own name table, so that the
+    // file is never passed over for the installed font.
+    if (added.empty()) added = font_file_families(path);
     if (*face) {
         if (added.empty() || is_among(added, face)) return true;
         std::string held;

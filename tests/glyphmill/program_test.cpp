@@ -459,8 +459,8 @@ TEST_F(Program, NoFontToOpenIsAClearError) {
 
 // A font file goes to the Linux layer alone: fontconfig, pinned to a set-up that knows no font,
 // or only the file's own family, learns nothing of it. The file's family is found by itself
-// where it is new, must be named where it is installed already, and gives the same file as
-// the installed font.
+// where it is new, is found by its own name table where it is installed already, and gives the
+// same file as the installed font.
 TEST_F(Program, FontFileIsCapturedWithoutInstallingIt) {
     const std::string file = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     ProgramRun installed = run_glyphmill(dir, {"-o", "../installed.c", "DejaVu Sans"});
@@ -475,9 +475,9 @@ TEST_F(Program, FontFileIsCapturedWithoutInstallingIt) {
 
     symlink(file.c_str(), (root + "/fonts/DejaVuSans.ttf").c_str());
     run = run_glyphmill(dir, {"--font-file", file}, {{knows_none}});
-    EXPECT_EQ(run.status, 2);
-    expect_one_line_report(run, "the family of " + file + " is installed already; give its face");
-    EXPECT_TRUE(files_in(dir).empty());
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(read_file(dir + "/winDejaVuSans31x13.c"), read_file(root + "/installed.c"));
+    remove((dir + "/winDejaVuSans31x13.c").c_str());
     run = run_glyphmill(dir, {"--font-file", file, "DejaVu Sans"}, {{knows_none}});
     EXPECT_EQ(run.status, 1) << run.err;
     EXPECT_EQ(read_file(dir + "/winDejaVuSans31x13.c"), read_file(root + "/installed.c"));
@@ -622,6 +622,9 @@ TEST_F(Program, HostileInputs) {
     const std::string long_family = "Glyphmill Test With A Very Long Family Name";
     std::string long_bdf = root + "/long.bdf";
     write_file(long_bdf, bdf_font(long_family, 5));
+    // DejaVu Sans is installed too (pinned); its bold face as a file is told apart by its width.
+    std::string installed_family = root + "/bold.ttf";
+    write_file(installed_family, read_file("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"));
     using Files = std::set<std::string>;
     struct Case {
         std::vector<std::string> arguments;
@@ -675,6 +678,12 @@ TEST_F(Program, HostileInputs) {
         {{"--font-file", bdf, "DejaVu Sans"},
          2,
          "glyphmill: " + bdf + " holds no face \"DejaVu Sans\", only Glyphmill Test",
+         {}},
+        // A file whose family is installed too is captured from the file, and checked.
+        {{"--font-file", installed_family}, 1, "", {"winDejaVuSans33x13.c"}},
+        {{"--font-file", installed_family, "Liberation Sans"},
+         2,
+         "glyphmill: " + installed_family + " holds no face \"Liberation Sans\", only DejaVu Sans",
          {}},
         // A family of more than 31 characters, found by the file alone or by its whole name.
         {{"--font-file", long_bdf}, 1, "", {"winGlyphmillTestWithAVeryLong5x8.c"}},
