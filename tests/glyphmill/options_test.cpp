@@ -57,6 +57,16 @@ TEST(ParseOptions, SetsWhatEachOptionAsksFor) {
         {"--bold --help --frob", "", pt, 8, 0, true, false, 0, 1252, -1, -1, "", "", false,
          Action::help},
         {"--version", "", pt, 8, 0, false, false, 0, 1252, -1, -1, "", "", false, Action::version},
+        // Words split as Windows' C runtime splits them: backslashes count only before a quote.
+        {"-o \"a \\\"b\\\" c\" x", "x", pt, 8, 0, false, false, 0, 1252, -1, -1, "a \"b\" c", "",
+         false, capture},
+        {"-o \"dir\\\\\" x", "x", pt, 8, 0, false, false, 0, 1252, -1, -1, "dir\\", "", false,
+         capture},
+        {"-o C:\\fonts\\a.c x", "x", pt, 8, 0, false, false, 0, 1252, -1, -1, "C:\\fonts\\a.c", "",
+         false, capture},
+        {"-o a\"\"b x", "x", pt, 8, 0, false, false, 0, 1252, -1, -1, "ab", "", false, capture},
+        // The face's first word may begin with - after --, even as an option's name.
+        {"-- -h", "-h", pt, 8, 0, false, false, 0, 1252, -1, -1, "", "", false, capture},
     };
     for (const ParsedCase& c : cases) {
         SCOPED_TRACE(c.tail);
@@ -122,6 +132,13 @@ TEST(ParseOptions, RefusesBadOptionsWithOneLine) {
         {"-o \"\" x", "-o takes a file or folder name"},
         {"--bold=yes x", "--bold takes no value"},
         {"DejaVu Sans --bold", "options go before the face: --bold"},
+        {"DejaVu Sans -o x.c", "options go before the face: -o"},
+        {"\"DejaVu Sans\" -h", "options go before the face: -h"},
+        {"-- -x --name=y", "options go before the face: --name"},
+        {"--preview \"\" x", "--preview takes a file name"},
+        {"--bold --bold x", "--bold is given twice; give each option once"},
+        {"-o a.c --name n -o=b.c x", "-o is given twice; give each option once"},
+        {"--range 1-2 --range=3-4 x", "--range is given twice; give each option once"},
         {"--bold 3", "the size, --bold, --italic and --charset shape a face; the font numbered 3 "
                      "has its own"},
         {"--pixels 9 -12", "the size, --bold, --italic and --charset shape a face; the font "
