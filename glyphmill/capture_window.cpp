@@ -13,6 +13,7 @@
 #include "capture.h"
 #ifdef _WIN32
 #include "command_tail.h"
+#include "drawn_font_file.h"
 #include "failure_notice.h"
 #endif
 #include "font_check.h"
@@ -372,6 +373,19 @@ int WINAPI WinMain(HINSTANCE this_instance, HINSTANCE, LPSTR tail, int) {
         report_no_font();
         return 2;
     }
+#ifdef _WIN32
+    if (*options.font_file && !is_drawn_from_file(font, options.font_file)) {
+        char escaped[1600];
+        char family[160];
+        escape_text(options.font_file, escaped, sizeof escaped);
+        escape_text(options.face_tail, family, sizeof family);
+        report_failure("cannot capture %s: Windows draws an installed font of its family %s "
+                       "instead, as it does where their weight and slant are the same; --bold or "
+                       "--italic asks for another face",
+                       escaped, family);
+        return 2;
+    }
+#endif
     MSG message;
     // GetMessageA reports an error as -1, which must end the loop too.
     while (GetMessageA(&message, nullptr, 0, 0) > 0) {

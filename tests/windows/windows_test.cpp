@@ -165,6 +165,18 @@ INSTANTIATE_TEST_SUITE_P(
         WindowsCase{
             "SizeNoGlyphHolds", {"--points", "1000", "--dpi", "4800", "DejaVu Sans"}, 2, nullptr},
         WindowsCase{"FontFileFolder", {"--font-file", GLYPHMILL_TEST_DIR}, 2, nullptr},
+        // A font file of an installed family is captured only where Windows draws that file;
+        // where an installed face is drawn instead, the run is refused rather than passing the
+        // file over unseen.
+        WindowsCase{"FontFileHiddenByInstalled",
+                    {"--font-file", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"},
+                    2,
+                    nullptr},
+        WindowsCase{
+            "FontFileOfInstalledFamily",
+            {"--bold", "--font-file", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"},
+            1,
+            R"(winDejaVuSansBold\d+x\d+\.c)"},
         WindowsCase{"FaceNotInFontFile",
                     {"--font-file", GLYPHMILL_TEST_DIR "/consumer/tiny.bdf", "DejaVu Sans"},
                     2,
