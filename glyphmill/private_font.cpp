@@ -85,7 +85,7 @@ static bool is_collection_too_large(FILE* file, unsigned long* count) {
 
 // Windows names a file's faces nowhere but in the list of families, so the file's families are
 // those the list gains by adding it. A family that is installed already is listed before, and
-// cannot be told from the installed one by name.
+// cannot be told from the installed one by name; then the file's own name table names it.
 bool add_private_font(const char* path, char* face, size_t face_size, char* error,
                       size_t error_size) {
     if (!is_regular_file(path, error, error_size)) return false;
