@@ -12,6 +12,8 @@
 #include "capture.h"
 #include "code_set.h"
 #ifdef _WIN32
+#include "command_tail.h"
+#include "drawn_font_file.h"
 #include "failure_notice.h"
 #include "wide_chars_windows.h"
 #endif
@@ -295,8 +297,12 @@ static void report_no_font() {
 }
 
 int WINAPI WinMain(HINSTANCE this_instance, HINSTANCE, LPSTR tail, int) {
+    const char* whole_tail = tail;
+#ifdef _WIN32
+    whole_tail = command_tail(GetCommandLineA());
+#endif
     char error[512];
-    if (!parse_options(tail, options, error, sizeof error)) {
+    if (!parse_options(whole_tail, options, error, sizeof error)) {
         report_failure("%s", error);
         return 2;
     }
@@ -317,6 +323,10 @@ int WINAPI WinMain(HINSTANCE this_instance, HINSTANCE, LPSTR tail, int) {
             report_failure("%s", escaped);
             return 2;
         }
+    }
+    if (font_number(options.face_tail) == 0 && !check_font_size(options, error, sizeof error)) {
+        report_failure("%s", error);
+        return 2;
     }
     instance = this_instance;
     register_grabber_class();
@@ -341,6 +351,19 @@ int WINAPI WinMain(HINSTANCE this_instance, HINSTANCE, LPSTR tail, int) {
         report_no_font();
         return 2;
     }
+#ifdef _WIN32
+    if (!options.font_file.empty() && !is_drawn_from_file(font, options.font_file.c_str())) {
+        char escaped[1600];
+        char family[160];
+        escape_text(options.font_file.c_str(), escaped, sizeof escaped);
+        escape_text(options.face_tail, family, sizeof family);
+        report_failure("cannot capture %s: Windows draws an installed font of its family %s "
+                       "instead, as it does where their weight and slant are the same; --bold or "
+                       "--italic asks for another face",
+                       escaped, family);
+        return 2;
+    }
+#endif
     char missing[256];
     char drawn[160];
     if (find_fallback(font, options, missing, sizeof missing, drawn, sizeof drawn)) {

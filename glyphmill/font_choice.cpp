@@ -1,5 +1,7 @@
 #include "font_choice.h"
 
+#include "capture.h"
+
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -56,6 +58,38 @@ static HFONT make_face_font(HDC screen, const char* face, const CaptureOptions& 
     if (options.dpi)
         return make_font_of_height(face, -MulDiv(options.size, options.dpi, 72), flags, charset);
     return make_font(screen, face, options.size, flags, charset);
+}
+
+bool check_font_size(const CaptureOptions& options, char* error, size_t error_size) {
+    int pixels = options.size;
+    const char* what = options.size_unit == SizeUnit::cell ? "a cell" : "an em";
+    char asked[96];
+    if (options.size_unit == SizeUnit::points) {
+        int dpi = options.dpi;
+        if (!dpi) {
+            HDC screen = GetDC(nullptr);
+            dpi = GetDeviceCaps(screen, LOGPIXELSY);
+            ReleaseDC(nullptr, screen);
+        }
+        pixels = MulDiv(options.size, dpi, 72);
+        snprintf(asked, sizeof asked, "%d point%s at %d dpi", options.size,
+                 options.size == 1 ? "" : "s", dpi);
+    } else {
+        snprintf(asked, sizeof asked, "%s %d",
+                 options.size_unit == SizeUnit::cell ? "--cell" : "--pixels", options.size);
+    }
+    if (pixels < 1) {
+        snprintf(error, error_size, "%s rounds to %s of 0 pixels: give a larger size", asked, what);
+        return false;
+    }
+    if (pixels > max_glyph_extent) {
+        snprintf(error, error_size,
+                 "%s is %s of %d pixels, more than the %d rows a glyph can have: give a smaller "
+                 "size",
+                 asked, what, pixels, max_glyph_extent);
+        return false;
+    }
+    return true;
 }
 
 HFONT choose_font(const char* tail) {

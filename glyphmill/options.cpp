@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include <algorithm>
 #include <string>
@@ -81,17 +83,30 @@ static const char* skip_blanks(const char* text) {
     return text;
 }
 
-// The next word of the tail into word, as Windows splits a command line: up to the next blank
-// outside double quotes, the quotes dropped. Returns where the word ends.
+// The next word of the tail into word, as Windows' C runtime splits a command line: up to the
+// next blank outside double quotes, the quotes dropped. Backslashes are plain characters except
+// right before a double quote, where each pair stands for one backslash and an odd one makes
+// the quote a plain character; so any word, an empty one or one holding quotes, can be passed.
+// Returns where the word ends.
 static const char* next_word(const char* text, std::string& word) {
     word.clear();
     bool quoted = false;
-    for (; *text && (quoted || !is_blank(*text)); ++text) {
-        if (*text == '"') {
+    while (*text && (quoted || !is_blank(*text))) {
+        size_t backslashes = strspn(text, "\\");
+        bool before_quote = text[backslashes] == '"';
+        size_t kept = before_quote ? backslashes / 2 : backslashes;
+        bool plain_quote = before_quote && backslashes % 2 == 1;
+        word.append(kept, '\\');
+        text += backslashes;
+        if (plain_quote) {
+            word += '"';
+            ++text;
+        } else if (before_quote) {
             quoted = !quoted;
-            continue;
+            ++text;
+        } else if (backslashes == 0) {
+            word += *text++;
         }
-        word += *text;
     }
     return text;
 }
@@ -247,13 +262,12 @@ static bool apply_value(const char* name, const char* value, CaptureOptions& opt
         std::string reason;
         if (!add_code_ranges(value, points, reason))
             return fail(error, error_size, "%s", reason.c_str());
-        if (!options.unicode.empty()) options.unicode += ',';
-        options.unicode += value;
+        options.unicode = value;
         return true;
     }
     if (strcmp(name, "--chars") == 0) {
         options.chars_given = true;
-        options.chars += value;
+        options.chars = value;
         return true;
     }
     if (strcmp(name, "--chars-file") == 0) {
@@ -290,13 +304,16 @@ static void apply_flag(const char* name, CaptureOptions& options) {
 }
 
 // A face written after an option that belongs before it would silently be taken as part of
-// the face's name.
+// the face's name. The face's first word is never an option: the options end before it, and
+// after -- it may begin with -.
 static bool check_face_words(const char* face, char* error, size_t error_size) {
     std::string word;
-    for (const char* rest = skip_blanks(face); *rest; rest = skip_blanks(rest)) {
-        rest = next_word(rest, word);
+    const char* rest = skip_blanks(face);
+    if (*rest) rest = next_word(rest, word);
+    while (*skip_blanks(rest)) {
+        rest = next_word(skip_blanks(rest), word);
         word.resize(std::min(word.find('='), word.size()));
-        if (word[0] == '-' && word[1] == '-' && is_known(word.c_str()))
+        if (is_known(word.c_str()))
             return fail(error, error_size, "options go before the face: %s", word.c_str());
     }
     return true;
@@ -304,6 +321,17 @@ static bool check_face_words(const char* face, char* error, size_t error_size) {
 
 bool unicode_capture(const CaptureOptions& options) {
     return !options.unicode.empty() || options.chars_given || options.chars_file_given;
+}
+
+// The same option twice is refused rather than letting one of the two win unseen, the rule
+// that scanhex follows too.
+static bool check_given_once(const char* name, std::vector<std::string>& given, char* error,
+                             size_t error_size) {
+    for (const std::string& earlier : given)
+        if (earlier == name)
+            return fail(error, error_size, "%s is given twice; give each option once", name);
+    given.push_back(name);
+    return true;
 }
 
 bool parse_options(const char* tail, CaptureOptions& options, char* error, size_t error_size) {
@@ -315,6 +343,7 @@ bool parse_options(const char* tail, CaptureOptions& options, char* error, size_
     options.code_page = default_code_page;
 
     std::string read_word;
+    std::vector<std::string> given;
     const char* rest = tail;
     for (;;) {
         const char* start = skip_blanks(rest);
@@ -331,6 +360,7 @@ bool parse_options(const char* tail, CaptureOptions& options, char* error, size_
             return fail(error, error_size,
                         "unknown option %s (see --help; a face that begins with - goes after --)",
                         word);
+        if (!check_given_once(word, given, error, error_size)) return false;
         if (option_takes_value(word)) {
             std::string separate;
             if (!value) {

@@ -1,15 +1,46 @@
 // The process entry on Linux: the command-line tail that Windows hands to WinMain is the
-// arguments after the program's name, joined by single blanks. An option's value that holds a
-// blank, such as a path, is put in double quotes, as a Windows shell passes it, so that it
-// stays one word; the face behind the options is joined as it stands, as it always was.
+// arguments after the program's name, joined by single blanks. The options and their values are
+// quoted as a Windows command line carries them, so that the options are read back exactly as
+// given: an empty value stays an empty value (""), a path with blanks or quotes stays one word.
+// The face behind the options is joined as it stands, as it always was, except that an empty
+// argument is kept as "", as Windows passes it.
 #include "windows.h"
-
-#include "options.h"
 
 #include <cstring>
 #include <string>
 
+#include "options.h"
+
 struct HINSTANCE__ {};
+
+// The word quoted so that Windows' C runtime, and the options' reader, split it back out whole:
+// a double quote gets a backslash, and backslashes before a quote, the closing one included,
+// are doubled.
+static void append_quoted(std::string& tail, const char* word) {
+    if (*word && !strpbrk(word, " \t\"")) {
+        tail += word;
+        return;
+    }
+    tail += '"';
+    size_t backslashes = 0;
+    for (const char* c = word; *c; ++c) {
+        if (*c == '\\') {
+            ++backslashes;
+            continue;
+        }
+        tail.append(*c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
+        tail += *c;
+        backslashes = 0;
+    }
+    tail.append(2 * backslashes, '\\');
+    tail += '"';
+}
+
+// What the options' reader takes for an option: - and then a letter or a second -.
+static bool is_option_word(const char* word) {
+    return word[0] == '-' && (word[1] == '-' || (word[1] >= 'a' && word[1] <= 'z') ||
+                              (word[1] >= 'A' && word[1] <= 'Z'));
+}
 
 int main(int argc, char** argv) {
     static HINSTANCE__ module;
@@ -22,16 +53,15 @@ int main(int argc, char** argv) {
         bool value = value_next;
         value_next = false;
         if (options && !value) {
-            if (strcmp(argument, "--") == 0 || argument[0] != '-' || !argument[1] ||
-                (argument[1] >= '0' && argument[1] <= '9'))
+            if (strcmp(argument, "--") == 0 || !is_option_word(argument))
                 options = false;
             else
                 value_next = !strchr(argument, '=') && option_takes_value(argument);
         }
-        bool quote = options && strpbrk(argument, " \t") && !strchr(argument, '"');
-        if (quote) tail += '"';
-        tail += argument;
-        if (quote) tail += '"';
+        if (options || !*argument)
+            append_quoted(tail, argument);
+        else
+            tail += argument;
     }
     return WinMain(&module, nullptr, tail.data(), SW_SHOW);
 }

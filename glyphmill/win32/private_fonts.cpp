@@ -57,7 +57,9 @@ bool find_private_font(const LOGFONTA& description, char* path, size_t size, int
     const PrivateFace* best = nullptr;
     int best_distance = 3;
     for (const PrivateFace& face : private_faces) {
-        if (!same_family(face.family.c_str(), description.lfFaceName)) continue;
+        // A LOGFONT holds the first 31 characters of a longer family's name, and they find it.
+        std::string family = face.family.substr(0, LF_FACESIZE - 1);
+        if (!same_family(family.c_str(), description.lfFaceName)) continue;
         int distance = (face.bold != bold) + (face.italic != italic);
         if (distance < best_distance) {
             best = &face;

@@ -57,6 +57,16 @@ TEST(ParseOptions, SetsWhatEachOptionAsksFor) {
         {"--bold --help --frob", "", pt, 8, 0, true, false, 0, 1252, -1, -1, "", "", false,
          Action::help},
         {"--version", "", pt, 8, 0, false, false, 0, 1252, -1, -1, "", "", false, Action::version},
+        // Words split as Windows' C runtime splits them: backslashes count only before a quote.
+        {"-o \"a \\\"b\\\" c\" x", "x", pt, 8, 0, false, false, 0, 1252, -1, -1, "a \"b\" c", "",
+         false, capture},
+        {"-o \"dir\\\\\" x", "x", pt, 8, 0, false, false, 0, 1252, -1, -1, "dir\\", "", false,
+         capture},
+        {"-o C:\\fonts\\a.c x", "x", pt, 8, 0, false, false, 0, 1252, -1, -1, "C:\\fonts\\a.c", "",
+         false, capture},
+        {"-o a\"\"b x", "x", pt, 8, 0, false, false, 0, 1252, -1, -1, "ab", "", false, capture},
+        // The face's first word may begin with - after --, even as an option's name.
+        {"-- -h", "-h", pt, 8, 0, false, false, 0, 1252, -1, -1, "", "", false, capture},
     };
     for (const ParsedCase& c : cases) {
         SCOPED_TRACE(c.tail);
@@ -146,6 +156,14 @@ TEST(ParseOptions, RefusesBadOptionsWithOneLine) {
         {"-o \"\" x", "-o takes a file or folder name"},
         {"--bold=yes x", "--bold takes no value"},
         {"DejaVu Sans --bold", "options go before the face: --bold"},
+        {"DejaVu Sans -o x.c", "options go before the face: -o"},
+        {"\"DejaVu Sans\" -h", "options go before the face: -h"},
+        {"-- -x --name=y", "options go before the face: --name"},
+        {"--preview \"\" x", "--preview takes a file name"},
+        {"--bold --bold x", "--bold is given twice; give each option once"},
+        {"-o a.c --name n -o=b.c x", "-o is given twice; give each option once"},
+        {"--range 1-2 --range=3-4 x", "--range is given twice; give each option once"},
+        {"--unicode 65 --unicode=u+42 x", "--unicode is given twice; give each option once"},
         {"--bold 3", "the size, --bold, --italic and --charset shape a face; the font numbered 3 "
                      "has its own"},
         {"--pixels 9 -12", "the size, --bold, --italic and --charset shape a face; the font "
@@ -189,7 +207,6 @@ TEST(ParseOptions, UnicodeOptionsKeepWhatWasGiven) {
     const Case cases[] = {
         {"x", "", false, "", "", "x"},
         {"--unicode U+0020-U+007E,0x400-0x45F x", "U+0020-U+007E,0x400-0x45F", false, "", "", "x"},
-        {"--unicode 65 --unicode=u+42 x", "65,u+42", false, "", "", "x"},
         {"--chars \"Hello, W\xc3\xb6rld\" x", "", true, "Hello, W\xc3\xb6rld", "", "x"},
         {"--chars \"\" x", "", true, "", "", "x"},
         {"--chars-file \"my text.txt\" --unicode 0x20 x", "0x20", false, "", "my text.txt", "x"},

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <fstream>
 #include <map>
+#include <random>
 #include <regex>
 #include <set>
 #include <string>
@@ -403,8 +404,7 @@ TEST_F(Program, RefusesBadOptions) {
         {{"--bold", "3"}, "the font numbered 3 has its own"},
         {{"-o", "missing/font.c", "DejaVu Sans"},
          "glyphmill: cannot write missing/font.c: No such file or directory"},
-        {{"--cell", "300", "DejaVu Sans"},
-         "glyphmill: cannot capture DejaVu Sans: glyph 0x1e measures"},
+        {{"--cell", "250", "DejaVu Sans"}, "glyphmill: cannot capture DejaVu Sans: glyph 0x"},
         {{"--pixels", "250", "DejaVu Sans"}, "glyphmill: cannot capture DejaVu Sans: glyph 0x"},
         {{"--preview"}, "glyphmill: --preview needs a value"},
         {{"--preview", "missing/p.png", "DejaVu Sans"},
@@ -529,8 +529,8 @@ TEST_F(Program, NoFontToOpenIsAClearError) {
 
 // A font file goes to the Linux layer alone: fontconfig, pinned to a set-up that knows no font,
 // or only the file's own family, learns nothing of it. The file's family is found by itself
-// where it is new, must be named where it is installed already, and gives the same file as
-// the installed font.
+// where it is new, is found by its own name table where it is installed already, and gives the
+// same file as the installed font.
 TEST_F(Program, FontFileIsCapturedWithoutInstallingIt) {
     const std::string file = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     ProgramRun installed = run_glyphmill(dir, {"-o", "../installed.c", "DejaVu Sans"});
@@ -545,9 +545,9 @@ TEST_F(Program, FontFileIsCapturedWithoutInstallingIt) {
 
     symlink(file.c_str(), (root + "/fonts/DejaVuSans.ttf").c_str());
     run = run_glyphmill(dir, {"--font-file", file}, {{knows_none}});
-    EXPECT_EQ(run.status, 2);
-    expect_one_line_report(run, "the family of " + file + " is installed already; give its face");
-    EXPECT_TRUE(files_in(dir).empty());
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(read_file(dir + "/winDejaVuSans31x13.c"), read_file(root + "/installed.c"));
+    remove((dir + "/winDejaVuSans31x13.c").c_str());
     run = run_glyphmill(dir, {"--font-file", file, "DejaVu Sans"}, {{knows_none}});
     EXPECT_EQ(run.status, 1) << run.err;
     EXPECT_EQ(read_file(dir + "/winDejaVuSans31x13.c"), read_file(root + "/installed.c"));
@@ -1113,6 +1113,188 @@ TEST_F(Program, RefusesBadCharacterSets) {
         expect_one_line_report(run, c.report);
         EXPECT_TRUE(files_in(dir).empty());
         EXPECT_EQ(run.out, "") << "nothing of a refused set reaches standard output";
+    }
+}
+
+// Inputs a careful user or an attacker might give: each is refused with status 2, one line and
+// no file, or taken exactly as given. No run may block on what it is given to read.
+TEST_F(Program, HostileInputs) {
+    std::string fifo = root + "/pipe.ttf";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::string folder = root + "/folder.ttf";
+    mkdir(folder.c_str(), 0700);
+    // A collection header that claims 100,000 fonts.
+    std::string collection = root + "/many.ttc";
+    write_file(collection, std::string("ttcf\0\1\0\0\0\1\x86\xa0", 12) + std::string(64, '\0'));
+    std::string bdf = root + "/test.bdf";
+    write_file(bdf, bdf_font("Glyphmill Test", 5));
+    // 43 characters: Windows keeps the first 31 of a face name and finds the family by them.
+    const std::string long_family = "Glyphmill Test With A Very Long Family Name";
+    std::string long_bdf = root + "/long.bdf";
+    write_file(long_bdf, bdf_font(long_family, 5));
+    // DejaVu Sans is installed too (pinned); its bold face as a file is told apart by its width.
+    std::string installed_family = root + "/bold.ttf";
+    write_file(installed_family, read_file("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"));
+    using Files = std::set<std::string>;
+    struct Case {
+        std::vector<std::string> arguments;
+        int status;
+        std::string report; // the one line on standard error, in part; empty: nothing said
+        Files files;
+    };
+    const Case cases[] = {
+        // An empty argument is an empty value, not a dropped one that takes the face's place.
+        {{"-o", "", "DejaVu Sans"}, 2, "glyphmill: -o takes a file or folder name", {}},
+        {{"--name", "", "DejaVu Sans"}, 2, "glyphmill: --name takes a C identifier", {}},
+        {{"--preview", "", "DejaVu Sans"}, 2, "glyphmill: --preview takes a file name", {}},
+        {{"--name=", "DejaVu Sans"}, 2, "glyphmill: --name takes a C identifier", {}},
+        // A value holding blanks, quotes and backslashes reaches the program as given.
+        {{"-o", "a \"quoted\" \\name\\", "DejaVu Sans"}, 1, "", {"a \"quoted\" \\name\\"}},
+        // Options after the face, short ones too.
+        {{"DejaVu Sans", "-o", "x.c"}, 2, "glyphmill: options go before the face: -o", {}},
+        {{"DejaVu", "Sans", "-h"}, 2, "glyphmill: options go before the face: -h", {}},
+        {{"DejaVu Sans", "--name=x"}, 2, "glyphmill: options go before the face: --name", {}},
+        // The same option twice.
+        {{"--bold", "--bold", "DejaVu Sans"}, 2, "glyphmill: --bold is given twice", {}},
+        {{"-o", "a.c", "-o", "b.c", "DejaVu Sans"}, 2, "glyphmill: -o is given twice", {}},
+        {{"--pixels", "12", "--pixels=13", "DejaVu Sans"}, 2, "--pixels is given twice", {}},
+        // Sizes that round to no pixel or that no glyph can hold.
+        {{"--points", "1", "--dpi", "30", "DejaVu Sans"},
+         2,
+         "glyphmill: 1 point at 30 dpi rounds to an em of 0 pixels: give a larger size",
+         {}},
+        {{"--points", "1000", "--dpi", "4800", "DejaVu Sans"},
+         2,
+         "glyphmill: 1000 points at 4800 dpi is an em of 66667 pixels, more than the 255 rows a "
+         "glyph can have",
+         {}},
+        {{"--points", "1000", "DejaVu Sans"}, 2, "1000 points at 96 dpi is an em of 1333", {}},
+        {{"--cell", "256", "DejaVu Sans"}, 2, "--cell 256 is a cell of 256 pixels", {}},
+        {{"--pixels", "1000", "DejaVu Sans"}, 2, "--pixels 1000 is an em of 1000 pixels", {}},
+        {{"--points", "1", "--dpi", "36", "--exit-zero", "DejaVu Sans"},
+         0,
+         "",
+         {"winDejaVuSans3x1.c"}},
+        // Font files that are no files, or that would take long to read.
+        {{"--font-file", fifo}, 2, "glyphmill: " + fifo + " is a named pipe, not a font file", {}},
+        {{"--font-file", folder}, 2, "glyphmill: " + folder + " is a folder, not a font file", {}},
+        {{"--font-file", "/dev/zero"}, 2, "glyphmill: /dev/zero is a device, not a font file", {}},
+        {{"--font-file", collection},
+         2,
+         "glyphmill: " + collection +
+             " is a collection of 100000 fonts; glyphmill reads at most 1000",
+         {}},
+        // A face the file does not hold.
+        {{"--font-file", bdf, "DejaVu Sans"},
+         2,
+         "glyphmill: " + bdf + " holds no face \"DejaVu Sans\", only Glyphmill Test",
+         {}},
+        // A file whose family is installed too is captured from the file, and checked.
+        {{"--font-file", installed_family}, 1, "", {"winDejaVuSans33x13.c"}},
+        {{"--font-file", installed_family, "Liberation Sans"},
+         2,
+         "glyphmill: " + installed_family + " holds no face \"Liberation Sans\", only DejaVu Sans",
+         {}},
+        // A family of more than 31 characters, found by the file alone or by its whole name.
+        {{"--font-file", long_bdf}, 1, "", {"winGlyphmillTestWithAVeryLong5x8.c"}},
+        {{"--font-file", long_bdf, long_family}, 1, "", {"winGlyphmillTestWithAVeryLong5x8.c"}},
+    };
+    for (const Case& c : cases) {
+        std::string trace;
+        for (const std::string& argument : c.arguments) trace += "[" + argument + "] ";
+        SCOPED_TRACE(trace);
+        ProgramRun run = run_glyphmill(dir, c.arguments);
+        EXPECT_EQ(run.status, c.status) << run.err;
+        if (c.report.empty())
+            EXPECT_EQ(run.err, "");
+        else
+            expect_one_line_report(run, c.report);
+        EXPECT_EQ(files_in(dir), c.files);
+        for (const std::string& file : files_in(dir)) remove((dir + "/" + file).c_str());
+    }
+}
+
+// Random command lines made of the option words, values good and bad, and faces, with a fixed
+// seed so that a failure repeats. Whatever the words, a run ends with 2 and one line and leaves
+// the folders as they were, or ends with 1 (0 only with --exit-zero) having added one C file that
+// parses, and a picture only where one was asked for.
+TEST_F(Program, RandomCommandLinesKeepTheirPromises) {
+    std::string bdf = root + "/test.bdf";
+    write_file(bdf, bdf_font("Glyphmill Test", 5));
+    std::string fifo = root + "/pipe.ttf";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string sub = dir + "/sub";
+    const std::vector<std::string> options = {
+        "--points",    "--dpi",  "--pixels",  "--cell",      "--charset", "--range",
+        "-o",          "--name", "--preview", "--font-file", "--bold",    "--italic",
+        "--exit-zero", "--",     "-x",        "--points=9",  "--name=",   "-o="};
+    const std::vector<std::string> values = {"",       "0",     "1",       "12",      "30",
+                                             "300",    "4800",  "russian", "klingon", "0x41-0x43",
+                                             "9-3",    "x.c",   "sub",     "a b.c",   "font_a",
+                                             "9lives", "p.png", "a\"b",    "x\\\""};
+    // Font files apart: -o naming a pipe or a folder outside the test's own has rules of its own.
+    const std::vector<std::string> font_files = {bdf, fifo, root, "missing.ttf", ""};
+    const std::vector<std::string> faces = {"DejaVu Sans", "Liberation Mono", "3",
+                                            "5",           "Glyphmill Test",  ""};
+    std::mt19937 random(20261218);
+    auto pick = [&random](const std::vector<std::string>& words) {
+        return words[std::uniform_int_distribution<size_t>(0, words.size() - 1)(random)];
+    };
+    for (int round = 0; round < 80; ++round) {
+        mkdir(sub.c_str(), 0700);
+        std::vector<std::string> arguments;
+        int words = std::uniform_int_distribution<int>(0, 5)(random);
+        for (int w = 0; w < words; ++w) {
+            arguments.push_back(pick(options));
+            if (random() % 3 != 0)
+                arguments.push_back(pick(arguments.back() == "--font-file" ? font_files : values));
+        }
+        if (random() % 4 != 0) arguments.push_back(pick(faces));
+        std::string trace;
+        for (const std::string& argument : arguments) trace += "[" + argument + "] ";
+        SCOPED_TRACE(trace);
+        ProgramRun run = run_glyphmill(dir, arguments);
+        std::set<std::string> added = files_in(dir);
+        added.erase("sub");
+        for (const std::string& file : files_in(sub)) added.insert("sub/" + file);
+        bool exit_zero = false;
+        bool preview = false;
+        bool named = false;
+        for (const std::string& argument : arguments) {
+            exit_zero = exit_zero || argument == "--exit-zero";
+            preview = preview || argument == "--preview";
+            named = named || argument.rfind("--name", 0) == 0;
+        }
+        if (run.status == 2) {
+            EXPECT_EQ(run.err.find("glyphmill: "), 0u) << run.err;
+            EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+            EXPECT_TRUE(added.empty());
+        } else {
+            // A quote in the face's words may take later words into the face, --exit-zero too.
+            EXPECT_TRUE(run.status == 1 || (run.status == 0 && exit_zero)) << run.err;
+            // A written run says nothing, or the one line of a face drawn in another's place.
+            EXPECT_TRUE(run.err.empty() || (run.err.rfind("glyphmill: ", 0) == 0 &&
+                                            run.err.find(" instead\n") == run.err.size() - 9))
+                << run.err;
+            int sources = 0;
+            for (const std::string& file : added) {
+                std::string text = read_file(dir + "/" + file);
+                ParsedFontFile font;
+                std::string error;
+                if (text.rfind("/* Generated by glyphmill.exe*/", 0) == 0) {
+                    ++sources;
+                    std::smatch tag;
+                    std::regex_search(text, tag, std::regex("IMAGEBITS (\\w+)_bits"));
+                    EXPECT_TRUE(parse_font_file(text, font, error, named ? tag.str(1) : ""))
+                        << file << ": " << error;
+                } else {
+                    EXPECT_TRUE(preview && text.rfind("\x89PNG", 0) == 0) << file;
+                }
+            }
+            EXPECT_EQ(sources, 1);
+        }
+        for (const std::string& file : added) remove((dir + "/" + file).c_str());
+        EXPECT_TRUE(files_in(dir) == std::set<std::string>({"sub"}));
     }
 }
 

@@ -151,7 +151,36 @@ INSTANTIATE_TEST_SUITE_P(
                     1,
                     R"(winGlyphmillTiny5x8\.c)"},
         WindowsCase{
-            "FileOfNoFont", {"--font-file", GLYPHMILL_TEST_DIR "/roundtrip/device.h"}, 2, nullptr}),
+            "FileOfNoFont", {"--font-file", GLYPHMILL_TEST_DIR "/roundtrip/device.h"}, 2, nullptr},
+        // MinGW's start-up hands an empty tail to WinMain when it begins with a byte of 0x80 or
+        // above; the face must still be the one given (three characters of code page 1252),
+        // not MS Sans Serif.
+        WindowsCase{"NonAsciiFace", {"\xc3\x84\xc3\x96\xc3\x9c"}, 1, R"(win___\d+x\d+\.c)"},
+        // Hostile inputs, refused as on Linux: one line, status 2, no file.
+        WindowsCase{"EmptyOutput", {"-o", "", "DejaVu Sans"}, 2, nullptr},
+        WindowsCase{"EmptyName", {"--name", "", "DejaVu Sans"}, 2, nullptr},
+        WindowsCase{"ShortOptionAfterFace", {"DejaVu Sans", "-o", "x.c"}, 2, nullptr},
+        WindowsCase{"RepeatedOption", {"--bold", "--bold", "DejaVu Sans"}, 2, nullptr},
+        WindowsCase{"SizeOfNoPixel", {"--points", "1", "--dpi", "30", "DejaVu Sans"}, 2, nullptr},
+        WindowsCase{
+            "SizeNoGlyphHolds", {"--points", "1000", "--dpi", "4800", "DejaVu Sans"}, 2, nullptr},
+        WindowsCase{"FontFileFolder", {"--font-file", GLYPHMILL_TEST_DIR}, 2, nullptr},
+        // A font file of an installed family is captured only where Windows draws that file;
+        // where an installed face is drawn instead, the run is refused rather than passing the
+        // file over unseen.
+        WindowsCase{"FontFileHiddenByInstalled",
+                    {"--font-file", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"},
+                    2,
+                    nullptr},
+        WindowsCase{
+            "FontFileOfInstalledFamily",
+            {"--bold", "--font-file", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"},
+            1,
+            R"(winDejaVuSansBold\d+x\d+\.c)"},
+        WindowsCase{"FaceNotInFontFile",
+                    {"--font-file", GLYPHMILL_TEST_DIR "/consumer/tiny.bdf", "DejaVu Sans"},
+                    2,
+                    nullptr}),
     [](const testing::TestParamInfo<WindowsCase>& info) { return info.param.name; });
 
 // Windows will not rename onto an existing file by default, so replacing one is its own case.
