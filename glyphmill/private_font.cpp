@@ -7,18 +7,37 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
+// The families in the order listed. Windows names a family once for each character set, and
+// a machine may have thousands, so a name is looked up rather than compared with every one
+// before it: as given for the list, in lower case for is_among.
+struct FamilyList {
+    std::vector<std::string> names;
+    std::unordered_set<std::string> listed;
+    std::unordered_set<std::string> keys;
+};
+
+static std::string family_key(const char* family) {
+    std::string key;
+    for (; *family; ++family) key += char(tolower((unsigned char)*family));
+    return key;
+}
+
+static void add_name(FamilyList& families, const std::string& family) {
+    if (!families.listed.insert(family).second) return;
+    families.names.push_back(family);
+    families.keys.insert(family_key(family.c_str()));
+}
+
 static int CALLBACK take_family(const LOGFONTA* font, const TEXTMETRICA*, DWORD, LPARAM data) {
-    std::vector<std::string>& families = *reinterpret_cast<std::vector<std::string>*>(data);
-    for (const std::string& known : families)
-        if (known == font->lfFaceName) return 1;
-    families.push_back(font->lfFaceName);
+    add_name(*reinterpret_cast<FamilyList*>(data), font->lfFaceName);
     return 1;
 }
 
-static std::vector<std::string> font_families() {
-    std::vector<std::string> families;
+static FamilyList font_families() {
+    FamilyList families;
     HDC screen = GetDC(nullptr);
     LOGFONTA all;
     memset(&all, 0, sizeof all);
@@ -29,14 +48,8 @@ static std::vector<std::string> font_families() {
 }
 
 // Windows finds a family by its name in any case.
-static bool is_among(const std::vector<std::string>& families, const char* family) {
-    for (const std::string& known : families) {
-        size_t i = 0;
-        while (known[i] && tolower((unsigned char)known[i]) == tolower((unsigned char)family[i]))
-            ++i;
-        if (!known[i] && !family[i]) return true;
-    }
-    return false;
+static bool is_among(const FamilyList& families, const char* family) {
+    return families.keys.count(family_key(family)) != 0;
 }
 
 // Windows names a file's faces nowhere but in the list of families, so the file's families are
@@ -50,27 +63,27 @@ bool add_private_font(const char* path, char* face, size_t face_size, char* erro
         return false;
     }
     fclose(file);
-    std::vector<std::string> before = font_families();
+    FamilyList before = font_families();
     if (AddFontResourceExA(path, FR_PRIVATE, nullptr) == 0) {
         snprintf(error, error_size, "%s holds no font that can be drawn", path);
         return false;
     }
-    std::vector<std::string> added;
-    for (const std::string& family : font_families())
-        if (!is_among(before, family.c_str())) added.push_back(family);
+    FamilyList added;
+    for (const std::string& family : font_families().names)
+        if (!is_among(before, family.c_str())) add_name(added, family);
     if (*face) {
-        if (added.empty() || is_among(added, face)) return true;
+        if (added.names.empty() || is_among(added, face)) return true;
         std::string held;
-        for (const std::string& family : added) held += (held.empty() ? "" : ", ") + family;
+        for (const std::string& family : added.names) held += (held.empty() ? "" : ", ") + family;
         snprintf(error, error_size, "%s holds no face \"%s\", only %s", path, face, held.c_str());
         return false;
     }
-    if (added.empty()) {
+    if (added.names.empty()) {
         snprintf(error, error_size,
                  "the family of %s is installed already; give its face name after the options",
                  path);
         return false;
     }
-    snprintf(face, face_size, "%s", added.front().c_str());
+    snprintf(face, face_size, "%s", added.names.front().c_str());
     return true;
 }

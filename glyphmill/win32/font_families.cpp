@@ -5,21 +5,36 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
+// The families in the order first named, and each one's key: a machine may have thousands, so
+// a name is looked up by its key rather than compared with every family before it.
+struct FamilyList {
+    std::vector<std::string> names;
+    std::unordered_set<std::string> keys;
+};
+
+// Two names have the same key exactly when same_family holds them the same family.
+static std::string family_key(const char* family) {
+    std::string key;
+    for (; *family; ++family)
+        if (*family != ' ') key += char(tolower((unsigned char)*family));
+    return key;
+}
+
 static void add_family(const char* family, void* context) {
-    std::vector<std::string>& families = *static_cast<std::vector<std::string>*>(context);
-    for (const std::string& known : families)
-        if (same_family(known.c_str(), family)) return;
-    families.push_back(family);
+    FamilyList& families = *static_cast<FamilyList*>(context);
+    if (families.keys.insert(family_key(family)).second) families.names.push_back(family);
 }
 
 // Every name a font goes by counts, since Windows finds a font by any of them.
-static void add_installed_families(std::vector<std::string>& families) {
-    FcConfig* config = FcInitLoadConfigAndFonts();
+static void add_installed_families(FamilyList& families) {
+    FcConfig* config = font_config();
     if (!config) return;
     FcPattern* pattern = FcPatternCreate();
     FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
@@ -33,18 +48,17 @@ static void add_installed_families(std::vector<std::string>& families) {
     if (fonts) FcFontSetDestroy(fonts);
     FcObjectSetDestroy(objects);
     FcPatternDestroy(pattern);
-    FcConfigDestroy(config);
 }
 
 // One call per family, or per family of that name when the description names one; the
 // enumeration ends early when the procedure returns 0, and returns what it returned last.
 int WINAPI EnumFontFamiliesExA(HDC, LOGFONTA* description, FONTENUMPROCA procedure, LPARAM data,
                                DWORD) {
-    std::vector<std::string> families;
+    FamilyList families;
     add_installed_families(families);
     each_private_family(add_family, &families);
     int result = 1;
-    for (const std::string& family : families) {
+    for (const std::string& family : families.names) {
         if (description && *description->lfFaceName &&
             !same_family(description->lfFaceName, family.c_str()))
             continue;
