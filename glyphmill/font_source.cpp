@@ -1,35 +1,52 @@
 #include "font_source.h"
 
+#include <string>
+
 static int display_character(int code) {
     return code >= 32 ? code : ' ';
 }
 
+// Each line of the picture and of the row words is made in memory and written at once: at
+// large sizes a formatted write per pixel, or per word, was most of the capture's time.
 static void write_frame(FILE* out, int width, const char* closing) {
-    fprintf(out, "   +");
-    for (int x = 0; x < width; ++x) fprintf(out, "-");
-    fputs(closing, out);
+    std::string line = "   +";
+    line.append(size_t(width), '-');
+    line += closing;
+    fwrite(line.data(), 1, line.size(), out);
 }
 
 void write_glyph_picture(FILE* out, int code, const GlyphRows& rows, int width, int height) {
     fprintf(out, "/* Character %c (0x%02x):\n", display_character(code), code);
     fprintf(out, "   ht=%d, width=%d\n", height, width);
     write_frame(out, width, "+\n");
+    std::string line = "   |";
+    line.resize(4 + size_t(width));
+    line += "|\n";
     for (int y = 0; y < height; ++y) {
-        fprintf(out, "   |");
         for (int x = 0; x < width; ++x)
-            fprintf(out, rows.words[y][x / 16] & column_mask[x % 16] ? "*" : " ");
-        fprintf(out, "|\n");
+            line[4 + size_t(x)] = rows.words[y][x / 16] & column_mask[x % 16] ? '*' : ' ';
+        fwrite(line.data(), 1, line.size(), out);
     }
     write_frame(out, width, "+ */\n");
 }
 
 // Columns beyond the width hold no ink, so each word's four digits with leading zeros are
-// exactly the row's columns followed by the "0" fill.
+// exactly the row's columns followed by the "0" fill. Each word reads as "0x%04x," would
+// write it.
 void write_glyph_rows(FILE* out, const GlyphRows& rows, int width, int height) {
+    static const char hex_digits[] = "0123456789abcdef";
     int words = row_words(width);
+    std::string line;
     for (int y = 0; y < height; ++y) {
-        for (int i = 0; i < words; ++i) fprintf(out, "0x%04x,", rows.words[y][i]);
-        fprintf(out, "\n");
+        line.clear();
+        for (int i = 0; i < words; ++i) {
+            line += "0x";
+            for (int shift = 12; shift >= 0; shift -= 4)
+                line += hex_digits[rows.words[y][i] >> shift & 15];
+            line += ',';
+        }
+        line += '\n';
+        fwrite(line.data(), 1, line.size(), out);
     }
 }
 

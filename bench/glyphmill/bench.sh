@@ -77,7 +77,9 @@ extra=(env "FONTCONFIG_FILE=$work/extra.conf")
 families=$(fc-list : family | sort -u | wc -l)
 extra_families=$("${extra[@]}" fc-list : family | sort -u | wc -l)
 
-echo "$(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg); $rounds paired rounds each;"
+echo "$(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg); $rounds paired rounds each"
+echo "each line: median ratio of the wall times (quartiles; median times; median ratio of the"
+echo "processor times)"
 echo "families: $families installed, $extra_families with the extra ones"
 
 # compare LABEL most|least GOAL A... :: B... prints the median ratio A/B, its quartiles and the
@@ -86,12 +88,12 @@ compare() {
     local label=$1 kind=$2 goal=$3 runs=$rounds
     shift 3
     if [ "$kind" = least ]; then runs=$(((rounds + 3) / 4)); fi
-    read -r ratio low high a b < <("$tools/paired_runs" "$runs" 2 "$@")
+    read -r ratio low high a b processor < <("$tools/paired_runs" "$runs" 2 "$@")
     awk -v label="$label" -v kind="$kind" -v goal="$goal" -v r="$ratio" -v lo="$low" \
-        -v hi="$high" -v a="$a" -v b="$b" 'BEGIN {
+        -v hi="$high" -v a="$a" -v b="$b" -v p="$processor" 'BEGIN {
         met = kind == "most" ? r <= goal : r >= goal
-        printf "%-44s %6.2f (quartiles %.2f-%.2f; %.1f against %.1f ms)  goal at %s %s: %s\n",
-            label, r, lo, hi, a, b, kind, goal, met ? "met" : "NOT MET" }'
+        printf "%-42s %6.2f (%.2f-%.2f; %.1f / %.1f ms; cpu %.2f)  goal at %s %s: %s\n",
+            label, r, lo, hi, a, b, p, kind, goal, met ? "met" : "NOT MET" }'
 }
 
 echo "== the font choice"

@@ -92,9 +92,9 @@ std::vector<Table> small_font_tables() {
     put32(head, 0);          // checkSumAdjustment, set once the font is laid out
     put32(head, 0x5F0F3CF5);
     put16(head, 0x000B);
-    put16(head, 1000); // unitsPerEm
+    put16(head, 1000);                          // unitsPerEm
     for (int i = 0; i < 4; ++i) put32(head, 0); // created, modified
-    put16(head, 0); // the bounding box of both glyphs' advances
+    put16(head, 0);                             // the bounding box of both glyphs' advances
     put16(head, 0);
     put16(head, 600);
     put16(head, 700);
@@ -203,7 +203,7 @@ std::vector<Table> small_font_tables() {
     put32(post, 0x00030000);
     for (int i = 0; i < 7; ++i) put32(post, 0);
 
-    return {{"OS/2", os2}, {"cmap", cmap}, {"glyf", glyf}, {"head", head}, {"hhea", hhea},
+    return {{"OS/2", os2},  {"cmap", cmap}, {"glyf", glyf}, {"head", head}, {"hhea", hhea},
             {"hmtx", hmtx}, {"loca", loca}, {"maxp", maxp}, {"post", post}};
 }
 

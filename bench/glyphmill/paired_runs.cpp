@@ -4,11 +4,14 @@
 // ratio of each round, A over B; their median and quartiles hold on a busy machine where the
 // times themselves drift.
 //   paired_runs ROUNDS WARMUP A-program [A-arguments] :: B-program [B-arguments]
-// Prints one line: median ratio, first and third quartile of the ratios, median A and B in ms.
+// Prints one line: the median ratio of the wall times, their first and third quartile, the
+// median A and B in ms, and the median ratio of the processor times (user and system), which a
+// busy machine disturbs less, as a check on the first.
 // Both commands' output is discarded; a command that ends with a status above 1 (glyphmill
 // ends with 1 once its file is written) or on a signal stops the bench.
 #include <spawn.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -21,7 +24,16 @@
 
 extern char** environ;
 
-static double run_once(const std::vector<char*>& command) {
+struct Time {
+    double wall;
+    double processor;
+};
+
+static double seconds(const timeval& time) {
+    return double(time.tv_sec) + double(time.tv_usec) * 1e-6;
+}
+
+static Time run_once(const std::vector<char*>& command) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
@@ -34,14 +46,16 @@ static double run_once(const std::vector<char*>& command) {
         exit(2);
     }
     int status;
-    waitpid(child, &status, 0);
+    rusage usage;
+    wait4(child, &status, 0, &usage);
     clock_gettime(CLOCK_MONOTONIC, &end);
     posix_spawn_file_actions_destroy(&actions);
     if (!WIFEXITED(status) || WEXITSTATUS(status) > 1) {
         fprintf(stderr, "paired_runs: %s failed (status %d)\n", command[0], status);
         exit(2);
     }
-    return double(end.tv_sec - start.tv_sec) + double(end.tv_nsec - start.tv_nsec) * 1e-9;
+    return {double(end.tv_sec - start.tv_sec) + double(end.tv_nsec - start.tv_nsec) * 1e-9,
+            seconds(usage.ru_utime) + seconds(usage.ru_stime)};
 }
 
 // The value below which the fraction of the sorted values lies, between neighbours.
@@ -78,9 +92,9 @@ int main(int argc, char** argv) {
         run_once(a);
         run_once(b);
     }
-    std::vector<double> ratios, times_a, times_b;
+    std::vector<double> ratios, processor_ratios, times_a, times_b;
     for (int round = 0; round < rounds; ++round) {
-        double time_a, time_b;
+        Time time_a, time_b;
         if (round % 2 == 0) {
             time_a = run_once(a);
             time_b = run_once(b);
@@ -88,11 +102,13 @@ int main(int argc, char** argv) {
             time_b = run_once(b);
             time_a = run_once(a);
         }
-        times_a.push_back(time_a);
-        times_b.push_back(time_b);
-        ratios.push_back(time_a / time_b);
+        times_a.push_back(time_a.wall);
+        times_b.push_back(time_b.wall);
+        ratios.push_back(time_a.wall / time_b.wall);
+        processor_ratios.push_back(time_a.processor / time_b.processor);
     }
-    printf("%.3f %.3f %.3f %.2f %.2f\n", quantile(ratios, 0.5), quantile(ratios, 0.25),
-           quantile(ratios, 0.75), quantile(times_a, 0.5) * 1000, quantile(times_b, 0.5) * 1000);
+    printf("%.3f %.3f %.3f %.2f %.2f %.3f\n", quantile(ratios, 0.5), quantile(ratios, 0.25),
+           quantile(ratios, 0.75), quantile(times_a, 0.5) * 1000, quantile(times_b, 0.5) * 1000,
+           quantile(processor_ratios, 0.5));
     return 0;
 }
