@@ -10,12 +10,11 @@
 #include <unordered_set>
 #include <vector>
 
-// The families in the order listed. Windows names a family once for each character set, and
-// a machine may have thousands, so a name is looked up rather than compared with every one
-// before it: as given for the list, in lower case for is_among.
+// The families in the order listed, each under its name in lower case: Windows finds a family
+// by its name in any case and names it once for each character set, and a machine may have
+// thousands, so a name is looked up rather than compared with every one before it.
 struct FamilyList {
     std::vector<std::string> names;
-    std::unordered_set<std::string> listed;
     std::unordered_set<std::string> keys;
 };
 
@@ -26,9 +25,7 @@ static std::string family_key(const char* family) {
 }
 
 static void add_name(FamilyList& families, const std::string& family) {
-    if (!families.listed.insert(family).second) return;
-    families.names.push_back(family);
-    families.keys.insert(family_key(family.c_str()));
+    if (families.keys.insert(family_key(family.c_str())).second) families.names.push_back(family);
 }
 
 static int CALLBACK take_family(const LOGFONTA* font, const TEXTMETRICA*, DWORD, LPARAM data) {
@@ -47,7 +44,6 @@ static FamilyList font_families() {
     return families;
 }
 
-// Windows finds a family by its name in any case.
 static bool is_among(const FamilyList& families, const char* family) {
     return families.keys.count(family_key(family)) != 0;
 }

@@ -4,7 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/need-packages.sh cmake ninja-build g++ libfreetype-dev libfontconfig-dev fontconfig \
-    fonts-dejavu-core fonts-wine libstb-dev
+    fonts-dejavu-core fonts-wine
 
 cmake --preset default
 cmake --build --preset default --target glyphmill

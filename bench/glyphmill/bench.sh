@@ -30,7 +30,7 @@ old_build=$root/build/bench-baseline
 
 {
     scripts/need-packages.sh cmake ninja-build g++ libfreetype-dev libfontconfig-dev \
-        fontconfig fonts-dejavu-core fonts-liberation fonts-wine libstb-dev libpng-dev
+        fontconfig fonts-dejavu-core fonts-liberation fonts-wine libpng-dev
     command -v npm > /dev/null || scripts/need-packages.sh nodejs npm
     cmake --preset default -B build/bench
     cmake --build build/bench --target glyphmill -j3

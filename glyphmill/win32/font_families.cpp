@@ -27,50 +27,67 @@ static std::string family_key(const char* family) {
     return key;
 }
 
-static void add_family(const char* family, void* context) {
-    FamilyList& families = *static_cast<FamilyList*>(context);
-    if (families.keys.insert(family_key(family)).second) families.names.push_back(family);
+static bool add_family(FamilyList& families, const char* family) {
+    if (!families.keys.insert(family_key(family)).second) return false;
+    families.names.push_back(family);
+    return true;
 }
 
-// Every name a font goes by counts, since Windows finds a font by any of them.
-static void add_installed_families(FamilyList& families) {
-    FcConfig* config = font_config();
-    if (!config) return;
-    FcPattern* pattern = FcPatternCreate();
-    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
-    FcFontSet* fonts = FcFontList(config, pattern, objects);
-    for (int i = 0; fonts && i < fonts->nfont; ++i) {
-        FcChar8* family;
-        for (int n = 0; FcPatternGetString(fonts->fonts[i], FC_FAMILY, n, &family) == FcResultMatch;
-             ++n)
-            add_family(reinterpret_cast<const char*>(family), &families);
-    }
-    if (fonts) FcFontSetDestroy(fonts);
-    FcObjectSetDestroy(objects);
-    FcPatternDestroy(pattern);
+// Every name a font goes by counts, since Windows finds a font by any of them. The installed
+// fonts stay as they are for the run, so they are listed once.
+static const FamilyList& installed_families() {
+    static const FamilyList families = [] {
+        FamilyList listed;
+        FcConfig* config = font_config();
+        FcFontSet* fonts = config ? FcConfigGetFonts(config, FcSetSystem) : nullptr;
+        for (int i = 0; fonts && i < fonts->nfont; ++i) {
+            FcChar8* family;
+            for (int n = 0;
+                 FcPatternGetString(fonts->fonts[i], FC_FAMILY, n, &family) == FcResultMatch; ++n)
+                add_family(listed, reinterpret_cast<const char*>(family));
+        }
+        return listed;
+    }();
+    return families;
+}
+
+// The families of the private files that are not installed as well.
+struct PrivateFamilies {
+    const FamilyList& installed;
+    FamilyList added;
+};
+
+static void add_private_family(const char* family, void* context) {
+    PrivateFamilies& families = *static_cast<PrivateFamilies*>(context);
+    if (families.installed.keys.count(family_key(family)) == 0) add_family(families.added, family);
+}
+
+static bool call_procedure(const std::string& family, const LOGFONTA* description,
+                           FONTENUMPROCA procedure, LPARAM data, int& result) {
+    if (description && *description->lfFaceName &&
+        !same_family(description->lfFaceName, family.c_str()))
+        return true;
+    LOGFONTA font;
+    memset(&font, 0, sizeof font);
+    snprintf(font.lfFaceName, sizeof font.lfFaceName, "%s", family.c_str());
+    font.lfCharSet = ANSI_CHARSET;
+    font.lfWeight = FW_NORMAL;
+    TEXTMETRICA metrics;
+    memset(&metrics, 0, sizeof metrics);
+    result = procedure(&font, &metrics, 0, data);
+    return result != 0;
 }
 
 // One call per family, or per family of that name when the description names one; the
 // enumeration ends early when the procedure returns 0, and returns what it returned last.
 int WINAPI EnumFontFamiliesExA(HDC, LOGFONTA* description, FONTENUMPROCA procedure, LPARAM data,
                                DWORD) {
-    FamilyList families;
-    add_installed_families(families);
-    each_private_family(add_family, &families);
+    PrivateFamilies families = {installed_families(), {}};
+    each_private_family(add_private_family, &families);
     int result = 1;
-    for (const std::string& family : families.names) {
-        if (description && *description->lfFaceName &&
-            !same_family(description->lfFaceName, family.c_str()))
-            continue;
-        LOGFONTA font;
-        memset(&font, 0, sizeof font);
-        snprintf(font.lfFaceName, sizeof font.lfFaceName, "%s", family.c_str());
-        font.lfCharSet = ANSI_CHARSET;
-        font.lfWeight = FW_NORMAL;
-        TEXTMETRICA metrics;
-        memset(&metrics, 0, sizeof metrics);
-        result = procedure(&font, &metrics, 0, data);
-        if (result == 0) break;
-    }
+    for (const std::string& family : families.installed.names)
+        if (!call_procedure(family, description, procedure, data, result)) return result;
+    for (const std::string& family : families.added.names)
+        if (!call_procedure(family, description, procedure, data, result)) return result;
     return result;
 }
