@@ -1,5 +1,7 @@
 #include "font_source.h"
 
+#include <array>
+#include <cstring>
 #include <string>
 
 static int display_character(int code) {
@@ -15,17 +17,31 @@ static void write_frame(FILE* out, int width, const char* closing) {
     fwrite(line.data(), 1, line.size(), out);
 }
 
+// The picture of each byte of a row word: its eight columns, the leftmost first, '*' for ink.
+static constexpr std::array<std::array<char, 8>, 256> byte_pictures = [] {
+    std::array<std::array<char, 8>, 256> pictures{};
+    for (int byte = 0; byte < 256; ++byte)
+        for (int x = 0; x < 8; ++x)
+            pictures[size_t(byte)][size_t(x)] = byte & (0x80 >> x) ? '*' : ' ';
+    return pictures;
+}();
+
 void write_glyph_picture(FILE* out, int code, const GlyphRows& rows, int width, int height) {
     fprintf(out, "/* Character %c (0x%02x):\n", display_character(code), code);
     fprintf(out, "   ht=%d, width=%d\n", height, width);
     write_frame(out, width, "+\n");
-    std::string line = "   |";
-    line.resize(4 + size_t(width));
-    line += "|\n";
+    char line[4 + max_glyph_extent + 2] = "   |";
+    char* columns = line + 4;
+    columns[width] = '|';
+    columns[width + 1] = '\n';
     for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x)
-            line[4 + size_t(x)] = rows.words[y][x / 16] & column_mask[x % 16] ? '*' : ' ';
-        fwrite(line.data(), 1, line.size(), out);
+        for (int x = 0; x < width; x += 8) {
+            uint16_t word = rows.words[y][x / 16];
+            int byte = x % 16 == 0 ? word >> 8 : word & 0xFF;
+            memcpy(columns + x, byte_pictures[size_t(byte)].data(),
+                   size_t(width - x < 8 ? width - x : 8));
+        }
+        fwrite(line, 1, size_t(width) + 6, out);
     }
     write_frame(out, width, "+ */\n");
 }
@@ -36,17 +52,18 @@ void write_glyph_picture(FILE* out, int code, const GlyphRows& rows, int width, 
 void write_glyph_rows(FILE* out, const GlyphRows& rows, int width, int height) {
     static const char hex_digits[] = "0123456789abcdef";
     int words = row_words(width);
-    std::string line;
+    char line[7 * max_row_words + 1];
     for (int y = 0; y < height; ++y) {
-        line.clear();
+        char* end = line;
         for (int i = 0; i < words; ++i) {
-            line += "0x";
-            for (int shift = 12; shift >= 0; shift -= 4)
-                line += hex_digits[rows.words[y][i] >> shift & 15];
-            line += ',';
+            uint16_t word = rows.words[y][i];
+            *end++ = '0';
+            *end++ = 'x';
+            for (int shift = 12; shift >= 0; shift -= 4) *end++ = hex_digits[word >> shift & 15];
+            *end++ = ',';
         }
-        line += '\n';
-        fwrite(line.data(), 1, line.size(), out);
+        *end++ = '\n';
+        fwrite(line, 1, size_t(end - line), out);
     }
 }
 
