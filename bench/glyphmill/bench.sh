@@ -18,6 +18,8 @@
 #   byte, previews pixel for pixel as libpng decodes them.
 # - A hostile collection of 100,000 faces (each its own family) against one of 10,000: read in
 #   linear time, or refused quickly.
+# - The same pairs counted in instructions (valgrind), which the machine's load cannot change:
+#   a check on the timed figures, not a goal.
 # - lv_font_conv, the npm converter, doing a capture's job (codes 0x20 to 0xFF, 1 bit per pixel)
 #   at 11 and 48 pixels. It is installed with npm into build/bench-tools, never by the tests.
 set -euo pipefail
@@ -30,7 +32,7 @@ old_build=$root/build/bench-baseline
 
 {
     scripts/need-packages.sh cmake ninja-build g++ libfreetype-dev libfontconfig-dev \
-        fontconfig fonts-dejavu-core fonts-liberation fonts-wine libpng-dev
+        fontconfig fonts-dejavu-core fonts-liberation fonts-wine libpng-dev valgrind
     command -v npm > /dev/null || scripts/need-packages.sh nodejs npm
     cmake --preset default -B build/bench
     cmake --build build/bench --target glyphmill -j3
@@ -87,7 +89,8 @@ echo "families: $families installed, $extra_families with the extra ones"
 compare() {
     local label=$1 kind=$2 goal=$3 runs=$rounds
     shift 3
-    if [ "$kind" = least ]; then runs=$(((rounds + 3) / 4)); fi
+    # lv_font_conv takes a second or more a run: half the rounds.
+    if [ "$kind" = least ]; then runs=$(((rounds + 1) / 2)); fi
     read -r ratio low high a b processor < <("$tools/paired_runs" "$runs" 2 "$@")
     awk -v label="$label" -v kind="$kind" -v goal="$goal" -v r="$ratio" -v lo="$low" \
         -v hi="$high" -v a="$a" -v b="$b" -v p="$processor" 'BEGIN {
@@ -114,6 +117,39 @@ compare "--preview / capture, 11 px" most 1.5 \
     "$glyphmill" --preview p.png "DejaVu Sans" :: "$glyphmill" "DejaVu Sans"
 compare "--preview / capture, 48 px" most 1.5 \
     "$glyphmill" --pixels 48 --preview p.png "DejaVu Sans" :: \
+    "$glyphmill" --pixels 48 "DejaVu Sans"
+
+echo "== instructions (valgrind; user-space only, so start-up in the kernel is left out)"
+# instructions COMMAND... prints the instructions the command executed, in millions.
+instructions() {
+    valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" 2>&1 > /dev/null |
+        awk '/Collected :/ { printf "%.0f", $NF / 1e6 }'
+}
+# count LABEL A... :: B... prints the ratio of the two commands' instructions.
+count() {
+    local label=$1 side=a word
+    local -a a=() b=()
+    shift
+    for word in "$@"; do
+        if [ "$word" = :: ] && [ $side = a ]; then
+            side=b
+        elif [ $side = a ]; then
+            a+=("$word")
+        else
+            b+=("$word")
+        fi
+    done
+    awk -v label="$label" -v a="$(instructions "${a[@]}")" -v b="$(instructions "${b[@]}")" \
+        'BEGIN { printf "%-42s %6.2f (%d against %d million)\n", label, a / b, a, b }'
+}
+count "capture / fc-match" "$glyphmill" "DejaVu Sans" :: fc-match "DejaVu Sans"
+count "--font-file / capture, 3000 extra families" "${extra[@]}" "$glyphmill" \
+    --font-file private.ttf :: "${extra[@]}" "$glyphmill" "DejaVu Sans"
+count "64 px 0x20-0xFF, now / before" "$glyphmill" --pixels 64 --range 0x20-0xFF \
+    "DejaVu Sans" :: "$old_glyphmill" --pixels 64 --range 0x20-0xFF "DejaVu Sans"
+count "--preview / capture, 11 px" "$glyphmill" --preview p.png "DejaVu Sans" :: \
+    "$glyphmill" "DejaVu Sans"
+count "--preview / capture, 48 px" "$glyphmill" --pixels 48 --preview p.png "DejaVu Sans" :: \
     "$glyphmill" --pixels 48 "DejaVu Sans"
 
 echo "== lv_font_conv doing the same job (times faster)"
@@ -154,6 +190,7 @@ cases=(
     "--pixels 20 --italic DejaVu Serif"
     "--pixels 100 --range 0x41-0x5A DejaVu Sans Mono"
     "--pixels 160 --range 0x57-0x57 DejaVu Sans"
+    "--cell 250 --range 0x57-0x57 DejaVu Sans"
     "--pixels 16 --charset russian Liberation Mono"
     "MS Sans Serif"
     "--cell 30 --font-file ../private.ttf"
