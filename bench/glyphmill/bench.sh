@@ -120,10 +120,11 @@ compare "--preview / capture, 48 px" most 1.5 \
     "$glyphmill" --pixels 48 "DejaVu Sans"
 
 echo "== instructions (valgrind; user-space only, so start-up in the kernel is left out)"
-# instructions COMMAND... prints the instructions the command executed, in millions.
+# instructions COMMAND... prints the instructions the command executed, in millions (env's
+# own, before it starts the program, are a few thousand).
 instructions() {
-    valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" 2>&1 > /dev/null |
-        awk '/Collected :/ { printf "%.0f", $NF / 1e6 }'
+    valgrind --tool=callgrind --callgrind-out-file=/dev/null --trace-children=yes "$@" 2>&1 \
+        > /dev/null | awk '/Collected :/ { sum += $NF } END { printf "%.0f", sum / 1e6 }'
 }
 # count LABEL A... :: B... prints the ratio of the two commands' instructions.
 count() {
@@ -163,19 +164,23 @@ compare "48 px 0x20-0xFF, lv_font_conv / capture" least 15 \
 echo "== a hostile collection"
 "$tools/bench_fonts" collection hostile-10000.ttc 10000
 "$tools/bench_fonts" collection hostile-100000.ttc 100000
-# seconds FILE prints the time of one --font-file run (at most 120 s) and its status.
+# seconds FILE [PROGRAM] prints the time of one --font-file run (at most 120 s) and its status.
 seconds() {
     local start end status=0
     start=$(date +%s%N)
-    timeout 120 "$glyphmill" -o hostile.c --font-file "$1" > /dev/null 2>&1 || status=$?
+    timeout 120 "${2:-$glyphmill}" -o hostile.c --font-file "$1" > /dev/null 2>&1 || status=$?
     end=$(date +%s%N)
     echo "$(((end - start) / 1000000)) $status"
 }
 read -r small small_status < <(seconds hostile-10000.ttc)
 read -r large large_status < <(seconds hostile-100000.ttc)
-awk -v s="$small" -v ss="$small_status" -v l="$large" -v ls="$large_status" 'BEGIN {
+read -r before before_status < <(seconds hostile-10000.ttc "$old_glyphmill")
+awk -v s="$small" -v ss="$small_status" -v l="$large" -v ls="$large_status" -v b="$before" \
+    -v bs="$before_status" 'BEGIN {
     printf "10,000 faces: %.2f s (status %d); 100,000 faces: %s s (status %d)\n", s / 1000, ss,
         ls == 124 ? "more than 120" : sprintf("%.2f", l / 1000), ls
+    printf "10,000 faces before: %s s (status %d)\n",
+        bs == 124 ? "more than 120" : sprintf("%.2f", b / 1000), bs
     refused = ls == 2 && l < 1000
     linear = ls != 124 && l <= 15 * (s > 50 ? s : 50)
     printf "%-44s %s  goal linear (at most 15 times 10,000 faces) or refused within 1 s: %s\n",
