@@ -27,10 +27,8 @@ static std::string family_key(const char* family) {
     return key;
 }
 
-static bool add_family(FamilyList& families, const char* family) {
-    if (!families.keys.insert(family_key(family)).second) return false;
-    families.names.push_back(family);
-    return true;
+static void add_family(FamilyList& families, const char* family) {
+    if (families.keys.insert(family_key(family)).second) families.names.push_back(family);
 }
 
 // Every name a font goes by counts, since Windows finds a font by any of them. The installed
