@@ -13,12 +13,12 @@
 #   a family of its own, again with and without the 3,000 extra families.
 # - --preview against a plain capture, at 11 and at 48 pixels.
 # - A 64-pixel capture of 0x20 to 0xFF against the same capture by the program as it was before
-#   this bench's speed work (git revision GLYPHMILL_BASELINE, built into build/bench-baseline),
+#   the speed work (git revision GLYPHMILL_BASELINE, built into build/bench-baseline),
 #   and the two programs' outputs compared on several faces, sizes and styles: C files byte for
 #   byte, previews pixel for pixel as libpng decodes them.
 # - A hostile collection of 100,000 faces (each its own family) against one of 10,000: read in
 #   linear time, or refused quickly.
-# - The same pairs counted in instructions (valgrind), which the machine's load cannot change:
+# - Five of the pairs counted in instructions (valgrind), which the machine's load cannot change:
 #   a check on the timed figures, not a goal.
 # - lv_font_conv, the npm converter, doing a capture's job (codes 0x20 to 0xFF, 1 bit per pixel)
 #   at 11 and 48 pixels. It is installed with npm into build/bench-tools, never by the tests.
@@ -30,9 +30,10 @@ baseline=${GLYPHMILL_BASELINE:-7b32145}
 tools=$root/build/bench-tools
 old_build=$root/build/bench-baseline
 
+# The program as it was writes its previews with stb_image_write (libstb-dev).
 {
     scripts/need-packages.sh cmake ninja-build g++ libfreetype-dev libfontconfig-dev \
-        fontconfig fonts-dejavu-core fonts-liberation fonts-wine libpng-dev valgrind
+        fontconfig fonts-dejavu-core fonts-liberation fonts-wine libpng-dev valgrind libstb-dev
     command -v npm > /dev/null || scripts/need-packages.sh nodejs npm
     cmake --preset default -B build/bench
     cmake --build build/bench --target glyphmill -j3
