@@ -1,14 +1,10 @@
 #include "font_preview.h"
 
-#include <algorithm>
-#include <vector>
+#include "png_file.h"
 
-// The one PNG writer of both builds: a single header, compiled into this file, with nothing to
-// link on Linux and no library to carry into the static Windows program.
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#define STB_IMAGE_WRITE_STATIC
-#define STBI_WRITE_NO_STDIO
-#include <stb_image_write.h>
+#include <algorithm>
+
+#include <vector>
 
 struct Color {
     unsigned char r, g, b;
@@ -39,20 +35,31 @@ static const unsigned char digits[16][digit_height] = {
     {7, 5, 7, 5, 7}, {7, 5, 7, 1, 7}, {2, 5, 7, 5, 5}, {6, 5, 6, 5, 6},
     {3, 4, 4, 4, 3}, {6, 5, 5, 5, 6}, {7, 4, 6, 4, 7}, {7, 4, 6, 4, 4}};
 
+// The sheet has a handful of colours, so each pixel is an index into its palette: a third of
+// the bytes of RGB to fill and to compress.
 struct Sheet {
     int width;
     int height;
-    std::vector<unsigned char> pixels; // RGB, row by row
+    std::vector<unsigned char> pixels;  // palette indices, row by row
+    std::vector<unsigned char> palette; // red, green and blue of each colour in order of first use
 };
 
+static unsigned char palette_index(Sheet& sheet, Color color) {
+    size_t i = 0;
+    while (i < sheet.palette.size() &&
+           !(sheet.palette[i] == color.r && sheet.palette[i + 1] == color.g &&
+             sheet.palette[i + 2] == color.b))
+        i += 3;
+    if (i == sheet.palette.size())
+        sheet.palette.insert(sheet.palette.end(), {color.r, color.g, color.b});
+    return (unsigned char)(i / 3);
+}
+
 static void fill(Sheet& sheet, int left, int top, int width, int height, Color color) {
+    unsigned char index = palette_index(sheet, color);
     for (int y = top; y < top + height; ++y) {
-        unsigned char* pixel = &sheet.pixels[(size_t(y) * sheet.width + left) * 3];
-        for (int x = 0; x < width; ++x, pixel += 3) {
-            pixel[0] = color.r;
-            pixel[1] = color.g;
-            pixel[2] = color.b;
-        }
+        unsigned char* pixel = &sheet.pixels[size_t(y) * sheet.width + left];
+        for (int x = 0; x < width; ++x) pixel[x] = index;
     }
 }
 
@@ -165,10 +172,6 @@ static void draw_glyph(Sheet& sheet, const PreviewLayout& layout, const Captured
     fill(sheet, left + box_width, bar_top, 1, tick_height, advance_bar);
 }
 
-static void write_bytes(void* context, void* data, int size) {
-    fwrite(data, 1, size_t(size), static_cast<FILE*>(context));
-}
-
 bool write_preview(FILE* out, const CapturedFont& font) {
     std::vector<int> codes;
     if (font.chosen.empty())
@@ -184,11 +187,10 @@ bool write_preview(FILE* out, const CapturedFont& font) {
     PreviewLayout layout = font.chosen.empty()
                                ? preview_layout(font.first, font.end, widest, tallest)
                                : code_point_layout(font.chosen, widest, tallest);
-    Sheet sheet = {layout.width, layout.height, {}};
-    sheet.pixels.resize(size_t(sheet.width) * sheet.height * 3);
+    Sheet sheet = {layout.width, layout.height, {}, {}};
+    sheet.pixels.resize(size_t(sheet.width) * sheet.height);
     fill(sheet, 0, 0, sheet.width, sheet.height, page);
     draw_labels(sheet, layout);
     for (int code : codes) draw_glyph(sheet, layout, font, code);
-    return stbi_write_png_to_func(write_bytes, out, sheet.width, sheet.height, 3,
-                                  sheet.pixels.data(), sheet.width * 3) != 0;
+    return write_palette_png(out, sheet.width, sheet.height, sheet.pixels, sheet.palette);
 }

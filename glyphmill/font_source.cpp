@@ -2,24 +2,47 @@
 
 #include "code_set.h"
 
+#include <array>
+#include <cstring>
+#include <string>
+
 static int display_character(int code) {
     return code >= 32 ? code : ' ';
 }
 
+// Each line of the picture and of the row words is made in memory and written at once: at
+// large sizes a formatted write per pixel, or per word, was most of the capture's time.
 static void write_frame(FILE* out, int width, const char* closing) {
-    fprintf(out, "   +");
-    for (int x = 0; x < width; ++x) fprintf(out, "-");
-    fputs(closing, out);
+    std::string line = "   +";
+    line.append(size_t(width), '-');
+    line += closing;
+    fwrite(line.data(), 1, line.size(), out);
 }
+
+// The picture of each byte of a row word: its eight columns, the leftmost first, '*' for ink.
+static constexpr std::array<std::array<char, 8>, 256> byte_pictures = [] {
+    std::array<std::array<char, 8>, 256> pictures{};
+    for (int byte = 0; byte < 256; ++byte)
+        for (int x = 0; x < 8; ++x)
+            pictures[size_t(byte)][size_t(x)] = byte & (0x80 >> x) ? '*' : ' ';
+    return pictures;
+}();
 
 static void write_picture(FILE* out, const GlyphRows& rows, int width, int height) {
     fprintf(out, "   ht=%d, width=%d\n", height, width);
     write_frame(out, width, "+\n");
+    char line[4 + max_glyph_extent + 2] = "   |";
+    char* columns = line + 4;
+    columns[width] = '|';
+    columns[width + 1] = '\n';
     for (int y = 0; y < height; ++y) {
-        fprintf(out, "   |");
-        for (int x = 0; x < width; ++x)
-            fprintf(out, rows.words[y][x / 16] & column_mask[x % 16] ? "*" : " ");
-        fprintf(out, "|\n");
+        for (int x = 0; x < width; x += 8) {
+            uint16_t word = rows.words[y][x / 16];
+            int byte = x % 16 == 0 ? word >> 8 : word & 0xFF;
+            memcpy(columns + x, byte_pictures[size_t(byte)].data(),
+                   size_t(width - x < 8 ? width - x : 8));
+        }
+        fwrite(line, 1, size_t(width) + 6, out);
     }
     write_frame(out, width, "+ */\n");
 }
@@ -48,12 +71,23 @@ void write_shared_empty_glyph(FILE* out, int height) {
 }
 
 // Columns beyond the width hold no ink, so each word's four digits with leading zeros are
-// exactly the row's columns followed by the "0" fill.
+// exactly the row's columns followed by the "0" fill. Each word reads as "0x%04x," would
+// write it.
 void write_glyph_rows(FILE* out, const GlyphRows& rows, int width, int height) {
+    static const char hex_digits[] = "0123456789abcdef";
     int words = row_words(width);
+    char line[7 * max_row_words + 1];
     for (int y = 0; y < height; ++y) {
-        for (int i = 0; i < words; ++i) fprintf(out, "0x%04x,", rows.words[y][i]);
-        fprintf(out, "\n");
+        char* end = line;
+        for (int i = 0; i < words; ++i) {
+            uint16_t word = rows.words[y][i];
+            *end++ = '0';
+            *end++ = 'x';
+            for (int shift = 12; shift >= 0; shift -= 4) *end++ = hex_digits[word >> shift & 15];
+            *end++ = ',';
+        }
+        *end++ = '\n';
+        fwrite(line, 1, size_t(end - line), out);
     }
 }
 

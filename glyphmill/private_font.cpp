@@ -9,25 +9,44 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include <sys/stat.h>
 
 // The most fonts a collection may hold. Each face of a collection is opened on its own, and
-// real collections hold a few dozen; a header that claims tens of thousands (FreeType reads up
-// to about 15,000) would keep the run busy for many seconds on both builds.
+// real collections hold a few dozen; a header that claims tens of thousands would keep the run
+// busy for seconds on both builds.
 constexpr unsigned long max_collection_fonts = 1000;
 
+// The families in the order listed, each under its key: Windows finds a family by its name in
+// any case and names it once for each character set, and a machine may have thousands, so a
+// name is looked up rather than compared with every one before it.
+struct FamilyList {
+    std::vector<std::string> names;
+    std::unordered_set<std::string> keys;
+};
+
+// Windows finds a family by its first 31 characters alone: a LOGFONT keeps no more of a face
+// name (LF_FACESIZE), nor does the list of families.
+static std::string family_key(const char* family) {
+    std::string key;
+    for (; *family && key.size() < LF_FACESIZE - 1; ++family)
+        key += char(tolower((unsigned char)*family));
+    return key;
+}
+
+static void add_name(FamilyList& families, const std::string& family) {
+    if (families.keys.insert(family_key(family.c_str())).second) families.names.push_back(family);
+}
+
 static int CALLBACK take_family(const LOGFONTA* font, const TEXTMETRICA*, DWORD, LPARAM data) {
-    std::vector<std::string>& families = *reinterpret_cast<std::vector<std::string>*>(data);
-    for (const std::string& known : families)
-        if (known == font->lfFaceName) return 1;
-    families.push_back(font->lfFaceName);
+    add_name(*reinterpret_cast<FamilyList*>(data), font->lfFaceName);
     return 1;
 }
 
-static std::vector<std::string> font_families() {
-    std::vector<std::string> families;
+static FamilyList font_families() {
+    FamilyList families;
     HDC screen = GetDC(nullptr);
     LOGFONTA all;
     memset(&all, 0, sizeof all);
@@ -37,17 +56,8 @@ static std::vector<std::string> font_families() {
     return families;
 }
 
-// Windows finds a family by its name in any case, and by its first 31 characters alone: a
-// LOGFONT keeps no more of a face name (LF_FACESIZE), nor does the list of families.
-static bool is_among(const std::vector<std::string>& families, const char* family) {
-    for (const std::string& known : families) {
-        size_t i = 0;
-        while (i < LF_FACESIZE - 1 && known[i] &&
-               tolower((unsigned char)known[i]) == tolower((unsigned char)family[i]))
-            ++i;
-        if (i == LF_FACESIZE - 1 || (!known[i] && !family[i])) return true;
-    }
-    return false;
+static bool is_among(const FamilyList& families, const char* family) {
+    return families.keys.count(family_key(family)) != 0;
 }
 
 // A name that is no regular file is refused before it is opened: opening a named pipe waits
@@ -102,30 +112,31 @@ bool add_private_font(const char* path, char* face, size_t face_size, char* erro
                  path, count, max_collection_fonts);
         return false;
     }
-    std::vector<std::string> before = font_families();
+    FamilyList before = font_families();
     if (AddFontResourceExA(path, FR_PRIVATE, nullptr) == 0) {
         snprintf(error, error_size, "%s holds no font that can be drawn", path);
         return false;
     }
-    std::vector<std::string> added;
-    for (const std::string& family : font_families())
-        if (!is_among(before, family.c_str())) added.push_back(family);
+    FamilyList added;
+    for (const std::string& family : font_families().names)
+        if (!is_among(before, family.c_str())) add_name(added, family);
     // A family that is installed already is found in the file's own name table, so that the
     // file is never passed over for the installed font.
-    if (added.empty()) added = font_file_families(path);
+    if (added.names.empty())
+        for (const std::string& family : font_file_families(path)) add_name(added, family);
     if (*face) {
-        if (added.empty() || is_among(added, face)) return true;
+        if (added.names.empty() || is_among(added, face)) return true;
         std::string held;
-        for (const std::string& family : added) held += (held.empty() ? "" : ", ") + family;
+        for (const std::string& family : added.names) held += (held.empty() ? "" : ", ") + family;
         snprintf(error, error_size, "%s holds no face \"%s\", only %s", path, face, held.c_str());
         return false;
     }
-    if (added.empty()) {
+    if (added.names.empty()) {
         snprintf(error, error_size,
                  "the family of %s is installed already; give its face name after the options",
                  path);
         return false;
     }
-    snprintf(face, face_size, "%s", added.front().c_str());
+    snprintf(face, face_size, "%s", added.names.front().c_str());
     return true;
 }

@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 # dpkg-dev brings dpkg-shlibdeps, which finds the libraries the .deb depends on. The configure
 # looks for what the tests need, as with scripts/run.sh.
 scripts/need-packages.sh cmake ninja-build g++ libfreetype-dev libfontconfig-dev fontconfig \
-    libstb-dev libgtest-dev libjpeg-dev libpng-dev dpkg-dev
+    libgtest-dev libjpeg-dev libpng-dev dpkg-dev
 
 cmake -S . -B build/package -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build build/package --target glyphmill scanhex

@@ -5,7 +5,7 @@ cd "$(dirname "$0")/.."
 
 # The default preset configures the tests too, which look for GTest, libjpeg and libpng.
 scripts/need-packages.sh cmake ninja-build g++ libfreetype-dev libfontconfig-dev fontconfig \
-    fonts-dejavu-core fonts-wine libstb-dev libgtest-dev libjpeg-dev libpng-dev
+    fonts-dejavu-core fonts-wine libgtest-dev libjpeg-dev libpng-dev
 
 cmake --preset default
 # Both tools, so that cmake --install build/default can install them; the tests are left to

@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 scripts/need-packages.sh cmake ninja-build g++ gcc clang clang-format libclang-rt-14-dev \
     libgtest-dev libfreetype-dev libfontconfig-dev fontconfig fonts-dejavu-core fonts-dejavu-extra \
     fonts-liberation fonts-inconsolata fonts-ipafont-gothic fonts-wine libjpeg-dev xxd \
-    libstb-dev libpng-dev gcc-arm-none-eabi dpkg-dev
+    libpng-dev gcc-arm-none-eabi dpkg-dev
 
 echo "== style"
 git ls-files --cached --others --exclude-standard -- '*.cpp' '*.h' '*.c' |

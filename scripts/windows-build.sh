@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/need-packages.sh cmake ninja-build g++-mingw-w64-x86-64 wine wine64 fonts-wine xvfb \
-    xauth fonts-liberation fonts-dejavu-core libstb-dev
+    xauth fonts-liberation fonts-dejavu-core
 
 cmake --preset windows
 cmake --build --preset windows

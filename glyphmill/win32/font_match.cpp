@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-static FcConfig* font_config() {
+FcConfig* font_config() {
     static FcConfig* config = FcInitLoadConfigAndFonts();
     return config;
 }

@@ -68,6 +68,11 @@ struct GlyphImage {
 struct FT_LibraryRec_;
 FT_LibraryRec_* freetype_library();
 
+// The run's one fontconfig configuration, loaded on first use and kept to the end: loading it
+// reads every font cache, which costs more than anything else the font choice does.
+struct _FcConfig;
+_FcConfig* font_config();
+
 FontFace* open_font_face(const LOGFONTA& description);
 // The face at index in the file at path, as open_font_face makes it once the file is found.
 FontFace* open_font_file(const char* path, int index, const LOGFONTA& description);

@@ -6,6 +6,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -21,28 +22,77 @@ struct PrivateFace {
 static std::vector<PrivateFace> private_faces;
 
 // A face can be drawn when it has a family name and either outlines or a bitmap strike.
-static bool add_face(const char* path, int index, int* faces) {
-    FT_Face face;
-    if (FT_New_Face(freetype_library(), path, index, &face) != 0) return false;
-    if (faces) *faces = int(face->num_faces);
+static bool add_face(FT_Face face, const char* path, int index) {
     bool usable = face->family_name && *face->family_name &&
                   (FT_IS_SCALABLE(face) || face->num_fixed_sizes > 0);
     if (usable)
         private_faces.push_back({path, index, face->family_name,
                                  (face->style_flags & FT_STYLE_FLAG_BOLD) != 0,
                                  (face->style_flags & FT_STYLE_FLAG_ITALIC) != 0});
-    FT_Done_Face(face);
     return usable;
+}
+
+static uint32_t read32(const std::vector<unsigned char>& data, size_t at) {
+    return uint32_t(data[at]) << 24 | uint32_t(data[at + 1]) << 16 | uint32_t(data[at + 2]) << 8 |
+           data[at + 3];
+}
+
+static bool read_file(const char* path, std::vector<unsigned char>& data) {
+    FILE* file = fopen(path, "rb");
+    if (!file) return false;
+    unsigned char block[65536];
+    for (size_t n; (n = fread(block, 1, sizeof block, file)) > 0;)
+        data.insert(data.end(), block, block + n);
+    bool read = !ferror(file);
+    fclose(file);
+    return read;
+}
+
+// Faces 1 and on of a TrueType collection. FreeType reads a collection's whole table of face
+// offsets each time it opens one of its faces, which makes opening every face quadratic in
+// their number; a hostile file can list millions. So the file is read once, and each face is
+// opened from memory as the only face of the collection: the header says one face, at that
+// face's offset. Other files with several faces (.fon) are opened face by face.
+static int add_collection_faces(const char* path, int faces) {
+    std::vector<unsigned char> data;
+    bool collection = read_file(path, data) && data.size() >= 12 + 4 * size_t(faces) &&
+                      read32(data, 0) == 0x74746366 && read32(data, 8) >= uint32_t(faces);
+    std::vector<uint32_t> offsets;
+    for (int index = 0; collection && index < faces; ++index)
+        offsets.push_back(read32(data, 12 + 4 * size_t(index)));
+    int added = 0;
+    for (int index = 1; index < faces; ++index) {
+        FT_Face face;
+        if (collection) {
+            data[8] = data[9] = data[10] = 0;
+            data[11] = 1;
+            for (int i = 0; i < 4; ++i)
+                data[12 + size_t(i)] = (unsigned char)(offsets[size_t(index)] >> (24 - 8 * i));
+            if (FT_New_Memory_Face(freetype_library(), data.data(), FT_Long(data.size()), 0,
+                                   &face) != 0)
+                continue;
+        } else if (FT_New_Face(freetype_library(), path, index, &face) != 0) {
+            continue;
+        }
+        added += add_face(face, path, index);
+        FT_Done_Face(face);
+    }
+    return added;
 }
 
 // Every face of the file counts, a collection's too; the number added is 0 when the file cannot
 // be read or holds no face that can be drawn. The layer has no fonts shared between processes,
-// so every file is private whatever the flags say.
+// so every file is private whatever the flags say. FreeType takes a face number in 16 bits (the
+// bits above choose a named instance), so faces past the 65,536th cannot be opened and are not
+// added.
 int WINAPI AddFontResourceExA(LPCSTR path, DWORD, LPVOID) {
     if (!path || !freetype_library()) return 0;
-    int faces = 0;
-    int added = add_face(path, 0, &faces);
-    for (int index = 1; index < faces; ++index) added += add_face(path, index, nullptr);
+    FT_Face face;
+    if (FT_New_Face(freetype_library(), path, 0, &face) != 0) return 0;
+    int faces = int(face->num_faces < 0x10000 ? face->num_faces : 0x10000);
+    int added = add_face(face, path, 0);
+    FT_Done_Face(face);
+    if (faces > 1) added += add_collection_faces(path, faces);
     return added;
 }
 

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -156,6 +158,56 @@ TEST_F(FontSourceTest, RefusedGlyphStopsTheFileAndSaysWhy) {
     EXPECT_STREQ(font.error, "glyph 0x62 measures 400x1 pixels; glyphs may measure 0 to 255: "
                              "choose a smaller size, or leave the glyph out with --range");
     EXPECT_EQ(text.find("_offset"), std::string::npos);
+}
+
+// One glyph block at every word count a row can have, with each hexadecimal digit: the picture
+// and the row words as their lines read, whatever way they are put together.
+TEST(GlyphBlock, PictureAndRowWords) {
+    struct Case {
+        int width;
+        std::vector<std::vector<uint16_t>> words; // per row
+        const char* expected;
+    };
+    const Case cases[] = {
+        {0, {{0}, {0}}, "   ++\n   ||\n   ||\n   ++ */\n0x0000,\n0x0000,\n"},
+        {1, {{0x8000}}, "   +-+\n   |*|\n   +-+ */\n0x8000,\n"},
+        {16,
+         {{0xabcd}, {0x1234}, {0x5678}, {0x9ef0}},
+         "   +----------------+\n"
+         "   |* * * ****  ** *|\n"
+         "   |   *  *   ** *  |\n"
+         "   | * * **  ****   |\n"
+         "   |*  **** ****    |\n"
+         "   +----------------+ */\n"
+         "0xabcd,\n0x1234,\n0x5678,\n0x9ef0,\n"},
+        {17,
+         {{0x8001, 0x8000}},
+         "   +-----------------+\n   |*              **|\n   +-----------------+ */\n"
+         "0x8001,0x8000,\n"},
+        {33,
+         {{0xffff, 0xffff, 0x8000}, {0, 0, 0}},
+         "   +---------------------------------+\n"
+         "   |*********************************|\n"
+         "   |                                 |\n"
+         "   +---------------------------------+ */\n"
+         "0xffff,0xffff,0x8000,\n0x0000,0x0000,0x0000,\n"},
+    };
+    for (const Case& c : cases) {
+        GlyphRows rows{};
+        for (size_t y = 0; y < c.words.size(); ++y)
+            for (size_t i = 0; i < c.words[y].size(); ++i) rows.words[y][i] = c.words[y][i];
+        int height = int(c.words.size());
+        FILE* out = tmpfile();
+        write_glyph_picture(out, 'A', rows, c.width, height);
+        write_glyph_rows(out, rows, c.width, height);
+        std::string text(size_t(ftell(out)), '\0');
+        rewind(out);
+        EXPECT_EQ(fread(text.data(), 1, text.size(), out), text.size());
+        fclose(out);
+        std::string heading = "/* Character A (0x41):\n   ht=" + std::to_string(height) +
+                              ", width=" + std::to_string(c.width) + "\n";
+        EXPECT_EQ(text, heading + c.expected) << "width " << c.width;
+    }
 }
 
 } // namespace
