@@ -22,6 +22,16 @@ static void sample_glyph(const GlyphSource& source, GlyphRows& rows, int cx, int
     }
 }
 
+int32_t widest_glyph(const GlyphSource& source, int first, int end) {
+    int32_t widest = 0;
+    for (int code = first; code < end; ++code) {
+        char text[2] = {char(code), 0};
+        GlyphExtent extent = source.extent(source.context, text);
+        if (extent.cx > widest) widest = extent.cx;
+    }
+    return widest;
+}
+
 bool capture_font(const GlyphSource& source, CapturedFont& font) {
     GlyphRows rows;
     for (int code = font.first; code < font.end; ++code) {

@@ -53,6 +53,9 @@ extern const uint16_t column_mask[16];
 // Words in one row of a glyph this wide; a glyph of width 0 still has one (empty) word per row.
 int row_words(int width);
 
+// The widest advance among codes first .. end-1, as the source measures them; 0 for none.
+int32_t widest_glyph(const GlyphSource& source, int first, int end);
+
 // Captures codes first .. end-1 into font.out and fills offsets, widths and running_offset.
 // Returns false, with font.error set, when a glyph's extent does not fit the generated tables
 // or the source's readable area, or the bits array would outgrow its offsets; the output is

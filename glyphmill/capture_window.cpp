@@ -201,16 +201,9 @@ static void write_preview_file(const char* temp_name) {
     GetObjectA(font, sizeof description, &description);
     TEXTMETRICA metrics;
     GetTextMetricsA(dc, &metrics);
-    captured.max_width = metrics.tmMaxCharWidth;
     captured.height = metrics.tmHeight;
     captured.first = options.range_given ? options.range_first : metrics.tmFirstChar;
     captured.end = options.range_given ? options.range_last + 1 : metrics.tmLastChar + 1;
-    copy_face_tag(captured.face, sizeof captured.face, description.lfFaceName);
-    add_style_to_face(captured.face, sizeof captured.face);
-    if (*options.name)
-        snprintf(captured.tag, sizeof captured.tag, "%s", options.name);
-    else
-        make_font_tag(captured);
     RECT client = {0, 0, 0, 0};
     GetClientRect(window, &client);
     GlyphSource source = {dc,
@@ -219,6 +212,18 @@ static void write_preview_file(const char* temp_name) {
                           is_ink,
                           int(client.right - client.left),
                           int(client.bottom - client.top)};
+    // Some fonts report a maximum width below their widest glyph (tmMaxCharWidth comes from the
+    // head table's bounding box, which hinting can pass): the tables' maximum is the widest
+    // glyph then, so that the file and its name agree with what is drawn.
+    captured.max_width = metrics.tmMaxCharWidth;
+    int32_t widest = widest_glyph(source, captured.first, captured.end);
+    if (widest > captured.max_width) captured.max_width = widest;
+    copy_face_tag(captured.face, sizeof captured.face, description.lfFaceName);
+    add_style_to_face(captured.face, sizeof captured.face);
+    if (*options.name)
+        snprintf(captured.tag, sizeof captured.tag, "%s", options.name);
+    else
+        make_font_tag(captured);
     char reason[256];
 
     if (strcmp(options.output, "-") == 0) {

@@ -16,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <regex>
 #include <set>
@@ -448,6 +449,22 @@ TEST_F(Program, GlyphTooWideForTheTablesIsRefused) {
     EXPECT_EQ(run.status, 2);
     expect_one_line_report(run, "cannot capture Glyphmill Wide: glyph 0x41 measures 300x8");
     EXPECT_TRUE(files_in(dir).empty());
+}
+
+// NanumGothic's head table box is narrower than its hinted '%' at 8 points (11 against 12
+// pixels): the tables take the widest glyph as the maximum width, in the name too.
+TEST_F(Program, GlyphWiderThanTheFontsMaximumRaisesIt) {
+    const std::string file = "/usr/share/fonts/truetype/nanum/NanumGothic.ttf";
+    std::string knows_none = private_fonts(root, false);
+    ProgramRun run = run_glyphmill(dir, {"--font-file", file}, {{knows_none}});
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(files_in(dir), std::set<std::string>({"winNanumGothic12x13.c"}));
+    ParsedFontFile font;
+    std::string error;
+    ASSERT_TRUE(parse_font_file(read_file(dir + "/winNanumGothic12x13.c"), font, error)) << error;
+    EXPECT_EQ(font.max_width, 12);
+    EXPECT_EQ(*std::max_element(font.widths.begin(), font.widths.end()), 12);
+    expect_round_trip("winNanumGothic12x13.c");
 }
 
 TEST_F(Program, NoFontToOpenIsAClearError) {
