@@ -29,6 +29,7 @@ struct CapturedFont {
     int32_t offsets[256];
     int32_t widths[256];
     uint16_t bits[max_bits_words]; // the generated bits array, words 0 .. running_offset-1
+    bool ink_cut[256];             // the cell cuts off some of the glyph's ink, as Windows draws it
     FILE* out;
     char error[200]; // why capture stopped, when it refused a glyph
 };

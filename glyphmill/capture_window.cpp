@@ -18,6 +18,7 @@
 #include "font_choice.h"
 #include "font_preview.h"
 #include "font_source.h"
+#include "ink_check.h"
 #include "options.h"
 #include "output_file.h"
 #include "private_font.h"
@@ -190,6 +191,21 @@ static void write_preview_file(const char* temp_name) {
     exit(options.exit_zero ? 0 : 1);
 }
 
+// The file keeps the glyphs as Windows cuts them; once it is in place, the user learns what
+// was lost and how to keep it.
+static void report_ink_loss(const InkLoss& loss) {
+    if (!loss.glyphs) return;
+    const char* them = loss.glyphs == 1 ? "it" : "them";
+    char remedy[64];
+    if (loss.whole_cell)
+        snprintf(remedy, sizeof remedy, "--cell %d keeps %s whole", int(loss.whole_cell), them);
+    else
+        snprintf(remedy, sizeof remedy, "no --cell up to %d keeps %s whole", max_glyph_extent,
+                 them);
+    fprintf(stderr, "glyphmill: %d glyph%s ink outside the %d-pixel cell; %s\n", loss.glyphs,
+            loss.glyphs == 1 ? " loses its" : "s lose their", int(captured.height), remedy);
+}
+
 // The whole capture happens in the first paint; it ends the process once the file is in
 // place. The file is written under a new temporary name beside it and renamed over the target
 // only when complete and checked, so a failed run leaves an earlier file untouched.
@@ -234,11 +250,13 @@ static void write_preview_file(const char* temp_name) {
         if (!check_captured_font(captured, reason, sizeof reason))
             fail_capture(nullptr, description.lfFaceName, reason);
         if (fflush(stdout) != 0 || ferror(stdout)) fail_writing(nullptr, strerror(errno));
+        InkLoss loss = find_ink_loss(dc, font, captured.first, captured.end, captured.ink_cut);
         if (*options.preview) {
             write_preview_file(nullptr);
             if (!MoveFileExA(preview_temp_name, options.preview, MOVEFILE_REPLACE_EXISTING))
                 fail_preview(nullptr, system_error_text(GetLastError()));
         }
+        report_ink_loss(loss);
         end_written();
     }
 
@@ -258,6 +276,7 @@ static void write_preview_file(const char* temp_name) {
     if (!complete) fail_capture(temp_name, description.lfFaceName, captured.error);
     if (!check_captured_font(captured, reason, sizeof reason))
         fail_capture(temp_name, description.lfFaceName, reason);
+    InkLoss loss = find_ink_loss(dc, font, captured.first, captured.end, captured.ink_cut);
     // Both files are complete before either is put in place; should the C file then fail to
     // move, the new preview goes again, so that no picture is left of a font without a file.
     if (*options.preview) {
@@ -269,6 +288,7 @@ static void write_preview_file(const char* temp_name) {
         if (*options.preview) remove(options.preview);
         fail_writing(temp_name, system_error_text(GetLastError()));
     }
+    report_ink_loss(loss);
     end_written();
 }
 

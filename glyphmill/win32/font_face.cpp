@@ -481,15 +481,18 @@ constexpr long render_reach = 1024;
 // beyond the cell cut off there, and where the outline is cut the dropout control sets other
 // pixels in the cell's edge rows than a whole render would (the tildes over the capitals of
 // Liberation Mono at 11 pixels, the underscore of Liberation Sans 2 at 6).
-static bool render_outline(FontFace* font, FT_Outline* outline, GlyphImage* image) {
+// Uncut, it shows the ink that the cell loses.
+static bool render_outline(FontFace* font, FT_Outline* outline, GlyphImage* image,
+                           bool cut_at_cell) {
     FT_BBox box;
     FT_Outline_Get_CBox(outline, &box);
     long left = box.xMin >> 6;
     long bottom = box.yMin >> 6;
     long right = (box.xMax + 63) >> 6;
     long top = (box.yMax + 63) >> 6;
-    if (top > font->metrics.tmAscent) top = std::max(long(font->metrics.tmAscent), bottom + 1);
-    if (bottom < -font->metrics.tmDescent)
+    if (cut_at_cell && top > font->metrics.tmAscent)
+        top = std::max(long(font->metrics.tmAscent), bottom + 1);
+    if (cut_at_cell && bottom < -font->metrics.tmDescent)
         bottom = std::min(long(-font->metrics.tmDescent), top - 1);
     // A corrupt outline may reach millions of pixels away, which would take gigabytes and
     // minutes to render. Nothing that far from the origin can be seen: glyphs measure at most
@@ -532,7 +535,9 @@ static void magnify_image(FontFace* font, GlyphImage* image) {
     *image = {font->image.data(), pitch, width, rows, image->left * n, image->top * n, false};
 }
 
-bool face_glyph_image(FontFace* font, int code, GlyphImage* image) {
+// Loads the glyph as it is drawn: an outline already emboldened and slanted where the style
+// asks for it, or a bitmap from a strike.
+static bool load_drawn_glyph(FontFace* font, int code) {
     FT_GlyphSlot slot = font->face->glyph;
     // Bold and italic are made from the outline, never from a bitmap strike.
     bool outline = FT_IS_SCALABLE(font->face) && (font->embolden || font->slant);
@@ -541,8 +546,61 @@ bool face_glyph_image(FontFace* font, int code, GlyphImage* image) {
     if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
         if (font->embolden) embolden_outline(font->face, &slot->outline);
         if (font->slant) slant_outline(&slot->outline);
-        return render_outline(font, &slot->outline, image);
     }
+    return true;
+}
+
+// The ink an image holds, as a box in pixels from the pen position, y up.
+static void find_ink_box(const GlyphImage& image, long* left, long* right, long* bottom,
+                         long* top) {
+    *left = *bottom = LONG_MAX;
+    *right = *top = LONG_MIN;
+    for (int row = 0; row < image.rows; ++row)
+        for (int x = 0; x < image.width; ++x) {
+            const unsigned char* bits = image.buffer + row * image.pitch;
+            if (!(image.gray ? bits[x] >= 128 : (bits[x / 8] >> (7 - x % 8)) & 1)) continue;
+            *left = std::min(*left, long(image.left + x));
+            *right = std::max(*right, long(image.left + x + 1));
+            *top = std::max(*top, long(image.top - row));
+            *bottom = std::min(*bottom, long(image.top - row - 1));
+        }
+    if (*left == LONG_MAX) *left = *right = *bottom = *top = 0;
+}
+
+// An outline's box is the ink of its render without the cut at the cell; a bitmap's is the
+// strike's image, placed and grown as face_glyph_image draws it. A glyph without ink has a box
+// of one pixel at the origin, as Windows gives it.
+bool face_glyph_metrics(FontFace* font, int code, GLYPHMETRICS* metrics) {
+    if (!load_drawn_glyph(font, code)) return false;
+    FT_GlyphSlot slot = font->face->glyph;
+    long left = 0, right = 0, bottom = 0, top = 0;
+    if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+        GlyphImage image;
+        if (!render_outline(font, &slot->outline, &image, false)) return false;
+        find_ink_box(image, &left, &right, &bottom, &top);
+    } else if (slot->format == FT_GLYPH_FORMAT_BITMAP) {
+        left = (slot->bitmap_left - (font->slant ? 1 : 0)) * font->magnify;
+        right = left + (long(slot->bitmap.width) + (font->embolden ? 1 : 0)) * font->magnify;
+        top = slot->bitmap_top * font->magnify;
+        bottom = top - long(slot->bitmap.rows) * font->magnify;
+    }
+    if (right <= left || top <= bottom) {
+        right = left + 1;
+        bottom = top - 1;
+    }
+    metrics->gmBlackBoxX = UINT(right - left);
+    metrics->gmBlackBoxY = UINT(top - bottom);
+    metrics->gmptGlyphOrigin = {LONG(left), LONG(top)};
+    metrics->gmCellIncX = short(face_advance(font, code));
+    metrics->gmCellIncY = 0;
+    return true;
+}
+
+bool face_glyph_image(FontFace* font, int code, GlyphImage* image) {
+    if (!load_drawn_glyph(font, code)) return false;
+    FT_GlyphSlot slot = font->face->glyph;
+    if (slot->format == FT_GLYPH_FORMAT_OUTLINE)
+        return render_outline(font, &slot->outline, image, true);
     const FT_Bitmap& bitmap = slot->bitmap;
     // A bitmap font may give a glyph its box but no bits: it draws nothing.
     if (slot->format != FT_GLYPH_FORMAT_BITMAP || !bitmap.buffer ||

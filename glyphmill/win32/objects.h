@@ -74,6 +74,9 @@ void close_font_face(FontFace* face);
 const TEXTMETRICA& face_metrics(const FontFace* face);
 int face_advance(FontFace* face, int code);
 bool face_glyph_image(FontFace* face, int code, GlyphImage* image);
+// The box that the glyph's ink would fill were it not cut at the cell, in the form of
+// GetGlyphOutlineA's GGO_METRICS, with its advance.
+bool face_glyph_metrics(FontFace* face, int code, GLYPHMETRICS* metrics);
 
 // The path and face index of the font that Windows' font mapper would choose for the
 // description: a face of a private font file of the family asked for, or else an installed one.

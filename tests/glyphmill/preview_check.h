@@ -4,8 +4,13 @@
 #include "font_file.h"
 
 #include <string>
+#include <vector>
 
 // True when png decodes to a sheet of the font's layout whose pure black pixels are exactly
 // the set bits of every glyph, each scaled up, and whose other cell pixels are white; error
 // tells the first difference otherwise.
 bool check_preview_ink(const std::string& png, const ParsedFontFile& font, std::string& error);
+
+// The codes whose cell box the sheet frames as cut (orange), in code order; empty when png does
+// not decode.
+std::vector<int> preview_cut_codes(const std::string& png, const ParsedFontFile& font);

@@ -130,10 +130,16 @@ class Program : public testing::Test {
     std::string dir;
 };
 
+// Said once the file is in place, when the cell cut off some glyph's ink.
+const std::regex
+    ink_loss_line("glyphmill: [0-9]+ glyphs? loses? (its|their) ink outside the [0-9]+-pixel cell; "
+                  "(--cell [0-9]+|no --cell up to 255) keeps (it|them) whole\n");
+
 TEST_F(Program, CapturesDejaVuSansIntoTheWorkingDirectory) {
     ProgramRun run = run_glyphmill(dir, {"DejaVu Sans"});
     EXPECT_EQ(run.status, 1) << run.err;
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.err, "glyphmill: 21 glyphs lose their ink outside the 13-pixel cell; --cell 15 "
+                       "keeps them whole\n");
     std::set<std::string> expected = {"winDejaVuSans31x13.c"};
     ASSERT_EQ(files_in(dir), expected);
     ParsedFontFile font;
@@ -282,7 +288,7 @@ TEST_F(Program, OptionsShapeTheCaptureAndItsName) {
         SCOPED_TRACE(c.arguments[1]);
         ProgramRun run = run_glyphmill(dir, c.arguments);
         EXPECT_EQ(run.status, c.status) << run.err;
-        EXPECT_EQ(run.err, "");
+        EXPECT_TRUE(run.err.empty() || std::regex_match(run.err, ink_loss_line)) << run.err;
         std::set<std::string> files = files_in(dir);
         for (const std::string& file : files_in(dir + "/fonts")) files.insert("fonts/" + file);
         files.erase("fonts");
@@ -465,6 +471,45 @@ TEST_F(Program, GlyphWiderThanTheFontsMaximumRaisesIt) {
     EXPECT_EQ(font.max_width, 12);
     EXPECT_EQ(*std::max_element(font.widths.begin(), font.widths.end()), 12);
     expect_round_trip("winNanumGothic12x13.c");
+}
+
+// Ink the cell cuts off stays cut, as Windows draws it, but the user is told how many glyphs
+// lost some and what cell keeps them whole; the preview frames them in orange. DejaVu Sans at
+// 11 pixels loses the tops of the accents over À, Á, Â and Ã (not Ä's dots, nor Å's ring).
+TEST_F(Program, InkOutsideTheCellIsReported) {
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* line;
+        std::vector<int> cut;
+    };
+    const Case cases[] = {
+        {{"--range", "0xc0-0xc5", "DejaVu Sans"},
+         "glyphmill: 4 glyphs lose their ink outside the 13-pixel cell; --cell 15 keeps them "
+         "whole\n",
+         {0xc0, 0xc1, 0xc2, 0xc3}},
+        {{"--range", "0xc2-0xc2", "-o", "-", "--pixels", "12", "DejaVu Sans"},
+         "glyphmill: 1 glyph loses its ink outside the 14-pixel cell; --cell 15 keeps it whole\n",
+         {0xc2}},
+        {{"--range", "0xc4-0xc4", "DejaVu Sans"}, "", {}},
+        {{"--range", "0xc0-0xc5", "--cell", "15", "DejaVu Sans"}, "", {}},
+        {{"--range", "0x41-0x5a", "DejaVu Sans"}, "", {}},
+        {{"--range", "0xc0-0xc5", "2"}, "", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.back() + " " + c.arguments[1]);
+        std::vector<std::string> arguments = c.arguments;
+        arguments.insert(arguments.begin(), {"--preview", "../sheet.png"});
+        if (std::find(arguments.begin(), arguments.end(), "-o") == arguments.end())
+            arguments.insert(arguments.begin(), {"-o", "../font.c"});
+        ProgramRun run = run_glyphmill(dir, arguments);
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_EQ(run.err, c.line);
+        ParsedFontFile font;
+        std::string error;
+        std::string text = run.out.empty() ? read_file(root + "/font.c") : run.out;
+        ASSERT_TRUE(parse_font_file(text, font, error)) << error;
+        EXPECT_EQ(preview_cut_codes(read_file(root + "/sheet.png"), font), c.cut);
+    }
 }
 
 TEST_F(Program, NoFontToOpenIsAClearError) {
