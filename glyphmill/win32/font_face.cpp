@@ -32,7 +32,7 @@ struct FontFace {
     BYTE charset;
     CodeMapping mapping;
     bool monospaced;                    // by its PANOSE proportion, whatever its post table says
-    long average_units;                 // xAvgCharWidth, in font units
+    LONG full_width;                    // twice xAvgCharWidth, scaled: a wide glyph's advance
     int magnify;                        // a bitmap face drawn at twice its size: 2, else 1
     bool embolden;                      // bold asked for from a face that is not
     bool slant;                         // italic asked for from a face that is not
@@ -157,7 +157,7 @@ static bool set_scalable_size(FontFace* font, const LOGFONTA& description) {
     m.tmAveCharWidth = os2 ? scale(s, os2->xAvgCharWidth) : m.tmMaxCharWidth;
     constexpr int panose_proportion = 3, panose_monospaced = 9;
     font->monospaced = os2 && os2->panose[panose_proportion] == panose_monospaced;
-    font->average_units = os2 ? os2->xAvgCharWidth : 0;
+    font->full_width = os2 ? scale(s, 2L * os2->xAvgCharWidth) : 0;
     if (FT_IS_SFNT(face)) load_device_widths(font, pixels);
     return true;
 }
@@ -452,14 +452,15 @@ static void measure_advances(FontFace* font) {
             advance = int((font->face->glyph->advance.x + 32) >> 6);
         else
             advance = 0;
-        // A monospaced face has two widths, the average and the double one that its wide
-        // (CJK) characters take in its design, and Windows gives every wider glyph exactly the
-        // double. An emboldened glyph is one pixel wider; the double width is the regular
-        // face's.
-        FT_Fixed design = 0;
+        // A monospaced face (by its PANOSE proportion) has two widths, OS/2 xAvgCharWidth and
+        // the double one that its wide (CJK) characters take. Windows gives a glyph that
+        // advances by exactly the double, scaled, twice the rounded average instead, so that a
+        // wide character is two narrow ones; any other advance stays as hinting leaves it (the
+        // ellipsis of AR PL UMing at 16 pixels, 17 wide, and every glyph of Latin Modern Mono,
+        // whose 525 units are more than its average of 500 but not double). An emboldened
+        // glyph is one pixel wider; the double width is the regular face's.
         int average = int(font->metrics.tmAveCharWidth) - (font->embolden ? 1 : 0);
-        if (font->monospaced && FT_Get_Advance(font->face, glyph, FT_LOAD_NO_SCALE, &design) == 0 &&
-            design > font->average_units)
+        if (font->monospaced && font->full_width > 0 && advance == font->full_width)
             advance = 2 * average;
         if (font->embolden && advance > 0) ++advance;
         advance *= font->magnify;

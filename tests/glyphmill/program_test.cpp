@@ -512,6 +512,46 @@ TEST_F(Program, InkOutsideTheCellIsReported) {
     }
 }
 
+// A monospaced face's glyph that advances by exactly twice OS/2 xAvgCharWidth, scaled, takes
+// twice the rounded average, as on Windows; other advances stay as hinted. Latin Modern Mono's
+// 525 units against an average of 500 are never doubled. AR PL UMing's full-width glyphs
+// (1024 units, an average of 512) are 2 x 6 at 11 pixels although hinted to 11, while at 16
+// pixels the ellipsis hinted to 17 stays 17.
+TEST_F(Program, MonospacedWideGlyphsAdvanceAsOnWindows) {
+    const std::string lm_mono = "/usr/share/texmf/fonts/opentype/public/lm/lmmono10-regular.otf";
+    const std::string uming = "/usr/share/fonts/truetype/arphic/uming.ttc";
+    struct Case {
+        std::vector<std::string> arguments;
+        int code;
+        int width;
+    };
+    const Case cases[] = {
+        {{"--font-file", lm_mono}, 'A', 6},
+        {{"--font-file", lm_mono}, 0x85, 6},
+        {{"--font-file", lm_mono, "--pixels", "20"}, 'W', 11},
+        {{"--font-file", uming, "--pixels", "11"}, 0x85, 12},
+        {{"--font-file", uming, "--pixels", "11"}, 'A', 6},
+        {{"--font-file", uming, "--pixels", "16"}, 0x85, 17},
+        {{"--font-file", uming, "--pixels", "16"}, 0x84, 16},
+        {{"--font-file", uming, "--pixels", "17"}, 0x84, 18},
+        {{"--font-file", uming, "--pixels", "17"}, 0x89, 16},
+    };
+    std::string knows_none = private_fonts(root, false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.back() + " " + std::to_string(c.code));
+        std::vector<std::string> arguments = c.arguments;
+        arguments.insert(arguments.begin(), {"-o", "-"});
+        ProgramRun run = run_glyphmill(dir, arguments, {{knows_none}});
+        EXPECT_EQ(run.status, 1) << run.err;
+        ParsedFontFile font;
+        std::string error;
+        ASSERT_TRUE(parse_font_file(run.out, font, error)) << error;
+        ASSERT_GE(c.code, font.first);
+        ASSERT_LT(c.code, font.first + font.count);
+        EXPECT_EQ(font.widths[size_t(c.code - font.first)], c.width);
+    }
+}
+
 TEST_F(Program, NoFontToOpenIsAClearError) {
     std::string fonts_conf = private_fonts(root, false);
     ProgramRun run = run_glyphmill(dir, {"DejaVu Sans"}, {{fonts_conf}});
