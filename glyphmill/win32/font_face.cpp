@@ -458,11 +458,12 @@ static void measure_advances(FontFace* font) {
         // wide character is two narrow ones; any other advance stays as hinting leaves it (the
         // ellipsis of AR PL UMing at 16 pixels, 17 wide, and every glyph of Latin Modern Mono,
         // whose 525 units are more than its average of 500 but not double). An emboldened
-        // glyph is one pixel wider; the double width is the regular face's.
+        // glyph is one pixel wider, one of no width too (the control codes of WenQuanYi Zen Hei
+        // and Lohit Devanagari); the double width is the regular face's.
         int average = int(font->metrics.tmAveCharWidth) - (font->embolden ? 1 : 0);
         if (font->monospaced && font->full_width > 0 && advance == font->full_width)
             advance = 2 * average;
-        if (font->embolden && advance > 0) ++advance;
+        if (font->embolden) ++advance;
         advance *= font->magnify;
     }
     font->measured = true;
@@ -540,8 +541,10 @@ static void magnify_image(FontFace* font, GlyphImage* image) {
 // asks for it, or a bitmap from a strike.
 static bool load_drawn_glyph(FontFace* font, int code) {
     FT_GlyphSlot slot = font->face->glyph;
-    // Bold and italic are made from the outline, never from a bitmap strike.
-    bool outline = FT_IS_SCALABLE(font->face) && (font->embolden || font->slant);
+    // Italic is made from the outline, never from a bitmap strike (EBLC/EBDT). Bold is made
+    // from the strike where the face has one at this size, thickened by one pixel as Windows
+    // thickens it, and from the outline only where it has none.
+    bool outline = FT_IS_SCALABLE(font->face) && font->slant;
     FT_Int32 flags = load_flags | (outline ? FT_LOAD_NO_BITMAP : 0);
     if (FT_Load_Glyph(font->face, glyph_index(font, code), flags) != 0) return false;
     if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {

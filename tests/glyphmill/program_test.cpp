@@ -552,6 +552,46 @@ TEST_F(Program, MonospacedWideGlyphsAdvanceAsOnWindows) {
     }
 }
 
+// Bold made up for a face that has a bitmap strike at the size is the strike's glyph laid over
+// itself one pixel to the right, as Windows makes it, not the emboldened outline; and every
+// emboldened glyph is one pixel wider, one of no width too.
+TEST_F(Program, MadeUpBoldOfABitmapStrikeAsOnWindows) {
+    const std::string uming = "/usr/share/fonts/truetype/arphic/uming.ttc";
+    const std::string zenhei = "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc";
+    struct Case {
+        std::vector<std::string> arguments;
+        int code;
+        int width;
+        std::vector<std::string> picture; // empty: not compared
+    };
+    const Case cases[] = {
+        {{"--font-file", uming, "--pixels", "12", "--bold"},
+         'H',
+         7,
+         {"       ", "**  ** ", "**  ** ", "**  ** ", "**  ** ", "****** ", "**  ** ", "**  ** ",
+          "**  ** ", "**  ** ", "**  ** ", "       ", "       "}},
+        {{"--font-file", zenhei, "--bold", "WenQuanYi Zen Hei Sharp"}, 0x01, 1, {}},
+    };
+    std::string knows_none = private_fonts(root, false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.back() + " " + std::to_string(c.code));
+        std::vector<std::string> arguments = c.arguments;
+        arguments.insert(arguments.begin(), {"-o", "-"});
+        ProgramRun run = run_glyphmill(dir, arguments, {{knows_none}});
+        EXPECT_EQ(run.status, 1) << run.err;
+        ParsedFontFile font;
+        std::string error;
+        ASSERT_TRUE(parse_font_file(run.out, font, error)) << error;
+        ASSERT_GE(c.code, font.first);
+        ASSERT_LT(c.code, font.first + font.count);
+        const ParsedGlyph& glyph = font.glyphs[size_t(c.code - font.first)];
+        EXPECT_EQ(glyph.width, c.width);
+        if (!c.picture.empty()) {
+            EXPECT_EQ(glyph.picture, c.picture);
+        }
+    }
+}
+
 TEST_F(Program, NoFontToOpenIsAClearError) {
     std::string fonts_conf = private_fonts(root, false);
     ProgramRun run = run_glyphmill(dir, {"DejaVu Sans"}, {{fonts_conf}});
