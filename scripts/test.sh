@@ -8,7 +8,8 @@ cd "$(dirname "$0")/.."
 scripts/need-packages.sh cmake ninja-build g++ gcc clang clang-format libclang-rt-14-dev \
     libgtest-dev libfreetype-dev libfontconfig-dev fontconfig fonts-dejavu-core fonts-dejavu-extra \
     fonts-liberation fonts-inconsolata fonts-ipafont-gothic fonts-nanum fonts-lmodern \
-    fonts-arphic-uming fonts-wqy-zenhei fonts-wine libjpeg-dev xxd \
+    fonts-arphic-uming fonts-wqy-zenhei fonts-sil-gentium fonts-sil-ezra fonts-paratype \
+    fonts-wine libjpeg-dev xxd \
     libstb-dev libpng-dev
 
 echo "== style"

@@ -31,12 +31,11 @@ struct FontFace {
     TEXTMETRICA metrics;
     BYTE charset;
     CodeMapping mapping;
-    bool monospaced;                    // by its PANOSE proportion, whatever its post table says
-    LONG full_width;                    // twice xAvgCharWidth, scaled: a wide glyph's advance
-    int magnify;                        // a bitmap face drawn at twice its size: 2, else 1
-    bool embolden;                      // bold asked for from a face that is not
-    bool slant;                         // italic asked for from a face that is not
-    std::vector<FT_Byte> device_widths; // the font's own advance per glyph at this size, if any
+    bool monospaced; // by its PANOSE proportion, whatever its post table says
+    LONG full_width; // twice xAvgCharWidth, scaled: a wide glyph's advance
+    int magnify;     // a bitmap face drawn at twice its size: 2, else 1
+    bool embolden;   // bold asked for from a face that is not
+    bool slant;      // italic asked for from a face that is not
     bool measured;
     int advances[256];                // per code, once measured
     std::vector<unsigned char> image; // the last outline rendered
@@ -92,26 +91,43 @@ static bool covers(const FontFace* font, int code) {
     return glyph_index(font, code) != 0;
 }
 
-// hdmx: for each listed size, one byte per glyph holding its advance in whole pixels.
-static void load_device_widths(FontFace* font, int ppem) {
+// VDMX: for each em in pixels, the highest and lowest pixel that any glyph reaches once
+// hinted, in groups for ranges of pixel aspect ratios. Windows reads only the groups whose
+// bCharSet is 1, those measured over the Windows ANSI glyphs: Gentium's and Ezra SIL's give its
+// cell, Tahoma's (bCharSet 0, all glyphs) do not. Square pixels take the first such group whose
+// ratio range holds 1:1, or one for any ratio (0:0).
+struct VerticalExtents {
+    std::vector<int> ems; // yPelHeight, increasing
+    std::vector<int> tops;
+    std::vector<int> bottoms;
+};
+
+static VerticalExtents load_vertical_extents(FT_Face face) {
+    VerticalExtents extents;
     FT_ULong length = 0;
-    if (FT_Load_Sfnt_Table(font->face, TTAG_hdmx, 0, nullptr, &length) != 0 || length < 8) return;
+    if (FT_Load_Sfnt_Table(face, TTAG_VDMX, 0, nullptr, &length) != 0 || length < 6) return extents;
     std::vector<FT_Byte> table(length);
-    if (FT_Load_Sfnt_Table(font->face, TTAG_hdmx, 0, table.data(), &length) != 0) return;
-    int records = (table[2] << 8) | table[3];
-    unsigned long record_size =
-        ((unsigned long)table[4] << 24) | (table[5] << 16) | (table[6] << 8) | table[7];
-    unsigned long glyphs = font->face->num_glyphs;
-    if (record_size < glyphs + 2) return;
-    for (int r = 0; r < records; ++r) {
-        unsigned long start = 8 + r * record_size;
-        if (start + glyphs + 2 > length) return;
-        if (table[start] == ppem) {
-            font->device_widths.assign(table.begin() + start + 2,
-                                       table.begin() + start + 2 + glyphs);
-            return;
+    if (FT_Load_Sfnt_Table(face, TTAG_VDMX, 0, table.data(), &length) != 0) return extents;
+    auto u16 = [&](size_t at) { return at + 2 <= length ? (table[at] << 8) | table[at + 1] : 0; };
+    size_t ratios = size_t(u16(4));
+    for (size_t r = 0; r < ratios; ++r) {
+        size_t at = 6 + 4 * r;
+        if (at + 4 > length) return extents;
+        int charset = table[at], x = table[at + 1], y_start = table[at + 2], y_end = table[at + 3];
+        bool any = x == 0 && y_start == 0 && y_end == 0;
+        if (charset != 1 || (!any && (y_start > x || x > y_end))) continue;
+        size_t group = size_t(u16(6 + 4 * ratios + 2 * r));
+        size_t records = size_t(u16(group));
+        for (size_t i = 0; i < records; ++i) {
+            size_t record = group + 4 + 6 * i;
+            if (record + 6 > length) break;
+            extents.ems.push_back(u16(record));
+            extents.tops.push_back(int16_t(u16(record + 2)));
+            extents.bottoms.push_back(int16_t(u16(record + 4)));
         }
+        return extents;
     }
+    return extents;
 }
 
 // The em in pixels for a height asked for. A negative height is the em itself. A positive one
@@ -142,6 +158,16 @@ static bool set_scalable_size(FontFace* font, const LOGFONTA& description) {
         return false;
     int units = face->units_per_EM;
     int pixels = em_pixels(description.lfHeight, cell_units, units);
+    VerticalExtents extents = load_vertical_extents(face);
+    // A cell height asked for takes the largest em whose VDMX extents fit in it; where none
+    // does (Gentium, whose table begins at 8 pixels 10 high, in a cell of 9), the em and the
+    // cell both come from OS/2 alone.
+    bool by_extents = description.lfHeight <= 0;
+    for (size_t i = 0; description.lfHeight > 0 && i < extents.ems.size(); ++i)
+        if (extents.tops[i] - extents.bottoms[i] <= description.lfHeight) {
+            pixels = extents.ems[i];
+            by_extents = true;
+        }
     if (FT_Set_Pixel_Sizes(face, 0, FT_UInt(pixels)) != 0) return false;
 
     UnitScale s = unit_scale(pixels, units);
@@ -149,6 +175,13 @@ static bool set_scalable_size(FontFace* font, const LOGFONTA& description) {
     m.tmAscent = scale(s, ascent_units);
     m.tmDescent = scale(s, descent_units);
     m.tmInternalLeading = scale(s, cell_units - units);
+    // Where VDMX lists this em, Windows takes the cell from it rather than from OS/2.
+    for (size_t i = 0; by_extents && i < extents.ems.size(); ++i)
+        if (extents.ems[i] == pixels) {
+            m.tmAscent = extents.tops[i];
+            m.tmDescent = -extents.bottoms[i];
+            m.tmInternalLeading = m.tmAscent + m.tmDescent - pixels;
+        }
     if (hhea) {
         long line_units = hhea->Ascender - hhea->Descender + hhea->Line_Gap;
         m.tmExternalLeading = std::max(LONG(0), scale(s, line_units - cell_units));
@@ -158,7 +191,6 @@ static bool set_scalable_size(FontFace* font, const LOGFONTA& description) {
     constexpr int panose_proportion = 3, panose_monospaced = 9;
     font->monospaced = os2 && os2->panose[panose_proportion] == panose_monospaced;
     font->full_width = os2 ? scale(s, 2L * os2->xAvgCharWidth) : 0;
-    if (FT_IS_SFNT(face)) load_device_widths(font, pixels);
     return true;
 }
 
@@ -435,20 +467,19 @@ const TEXTMETRICA& face_metrics(const FontFace* font) {
     return font->metrics;
 }
 
-// Where a TrueType face carries device widths for this size, Windows advances by them.
-// Otherwise the advance is the one that hinting the outline for ordinary (smoothed) output
-// leaves, even where a bitmap strike draws the glyph: the hinter aimed at monochrome output
-// also rounds advances to fit the stems, which Windows' does not, so its outline is only used
-// for drawing. All 256 are measured at once because FreeType
-// prepares the hinter anew each time the target changes.
+// The advance is the one that hinting the outline for ordinary (smoothed) output leaves, even
+// where a bitmap strike draws the glyph: the hinter aimed at monochrome output also rounds
+// advances to fit the stems, which Windows' does not, so its outline is only used for drawing.
+// The device widths of an hdmx table do not count: Windows advances by the hinted outline
+// where they differ (PT Sans, PT Serif, Gentium, Jomolhari, Tibetan Machine Uni), and they
+// agree everywhere else. All 256 are measured at once because FreeType prepares the hinter
+// anew each time the target changes.
 static void measure_advances(FontFace* font) {
     for (int code = 0; code < 256; ++code) {
         FT_UInt glyph = glyph_index(font, code);
         int& advance = font->advances[code];
-        if (glyph < font->device_widths.size())
-            advance = font->device_widths[glyph];
-        else if (FT_Load_Glyph(font->face, glyph,
-                               FT_IS_SCALABLE(font->face) ? FT_LOAD_NO_BITMAP : 0) == 0)
+        if (FT_Load_Glyph(font->face, glyph, FT_IS_SCALABLE(font->face) ? FT_LOAD_NO_BITMAP : 0) ==
+            0)
             advance = int((font->face->glyph->advance.x + 32) >> 6);
         else
             advance = 0;

@@ -592,6 +592,47 @@ TEST_F(Program, MadeUpBoldOfABitmapStrikeAsOnWindows) {
     }
 }
 
+// The cell comes from a VDMX table measured over the Windows ANSI glyphs (bCharSet 1) where it
+// lists the em, as on Windows, and never from one over all glyphs (Tahoma's, bCharSet 0); a
+// cell height asked for takes the largest em that the table fits in it, or OS/2 alone where it
+// fits none. Advances are the hinted outline's, not an hdmx table's.
+TEST_F(Program, CellFromVdmxAndAdvancesWithoutHdmxAsOnWindows) {
+    const std::string gentium = "/usr/share/fonts/truetype/gentium/Gentium-R.ttf";
+    const std::string ezra = "/usr/share/fonts/truetype/ezra/SILEOT.ttf";
+    const std::string pt_sans = "/usr/share/fonts/truetype/paratype/PTS55F.ttf";
+    const std::string tahoma = "/usr/share/wine/fonts/tahoma.ttf";
+    struct Case {
+        std::vector<std::string> arguments;
+        int height;
+        int code; // 0: no width compared
+        int width;
+    };
+    const Case cases[] = {
+        {{"--font-file", gentium}, 14, '$', 5},
+        {{"--font-file", gentium, "--cell", "15"}, 15, 0, 0},
+        {{"--font-file", gentium, "--cell", "9"}, 9, 0, 0},
+        {{"--font-file", ezra}, 17, 0, 0},
+        {{"--font-file", pt_sans}, 14, 'a', 5},
+        {{"--font-file", pt_sans}, 14, 't', 4},
+        {{"--font-file", tahoma, "--pixels", "16"}, 19, 0, 0},
+    };
+    std::string knows_none = private_fonts(root, false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments[1] + " " + c.arguments.back());
+        std::vector<std::string> arguments = c.arguments;
+        arguments.insert(arguments.begin(), {"-o", "-"});
+        ProgramRun run = run_glyphmill(dir, arguments, {{knows_none}});
+        EXPECT_EQ(run.status, 1) << run.err;
+        ParsedFontFile font;
+        std::string error;
+        ASSERT_TRUE(parse_font_file(run.out, font, error)) << error;
+        EXPECT_EQ(font.height, c.height);
+        if (c.code) {
+            EXPECT_EQ(font.widths[size_t(c.code - font.first)], c.width);
+        }
+    }
+}
+
 TEST_F(Program, NoFontToOpenIsAClearError) {
     std::string fonts_conf = private_fonts(root, false);
     ProgramRun run = run_glyphmill(dir, {"DejaVu Sans"}, {{fonts_conf}});
