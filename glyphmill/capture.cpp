@@ -93,6 +93,23 @@ bool chosen_set_fits(const GlyphSource& source, CapturedFont& font) {
     return false;
 }
 
+int32_t widest_glyph(const GlyphSource& source, const CapturedFont& font) {
+    int32_t widest = 0;
+    auto measure = [&](const char* text) {
+        GlyphExtent extent = source.extent(source.context, text);
+        if (extent.cx > widest) widest = extent.cx;
+    };
+    if (!font.chosen.empty()) {
+        for (uint32_t point : font.chosen) measure(utf8_text(point).c_str());
+        return widest;
+    }
+    for (int code = font.first; code < font.end; ++code) {
+        char text[2] = {char(code), 0};
+        measure(text);
+    }
+    return widest;
+}
+
 // The codes between the chosen ones point at one empty glyph, written where the first of them
 // stands: width 0 and one empty word per row, so that each costs a table entry and no rows.
 static bool share_empty_glyph(CapturedFont& font, int code) {

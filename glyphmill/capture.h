@@ -35,6 +35,7 @@ struct CapturedFont {
     std::vector<uint32_t> chosen;
     int32_t shared_offset;
     uint16_t bits[max_bits_words]; // the generated bits array, words 0 .. running_offset-1
+    bool ink_cut[256];             // the cell cuts off some of the glyph's ink, as Windows draws it
     FILE* out;
     char error[200]; // why capture stopped, when it refused a glyph
     // The arrays static const, so that firmware keeps them in flash.
@@ -66,6 +67,10 @@ int row_words(int width);
 // needs, so that a set too large is refused, with that figure in font.error, before anything
 // of it is written.
 bool chosen_set_fits(const GlyphSource& source, CapturedFont& font);
+
+// The widest advance among the codes to capture (the chosen code points, or first .. end-1),
+// as the source measures them; 0 for none.
+int32_t widest_glyph(const GlyphSource& source, const CapturedFont& font);
 
 // Captures codes first .. end-1 into font.out and fills offsets, widths and running_offset.
 // In a Unicode capture only the chosen codes are drawn, and the glyph data the set needs is

@@ -22,6 +22,7 @@
 #include "font_fallback.h"
 #include "font_preview.h"
 #include "font_source.h"
+#include "ink_check.h"
 #include "options.h"
 #include "output_files.h"
 #include "private_font.h"
@@ -179,6 +180,21 @@ static void close_or_fail(Output which, FILE* out) {
     exit(options.exit_zero ? 0 : 1);
 }
 
+// The file keeps the glyphs as Windows cuts them; once it is in place, the user learns what
+// was lost and how to keep it.
+static void report_ink_loss(const InkLoss& loss) {
+    if (!loss.glyphs) return;
+    const char* them = loss.glyphs == 1 ? "it" : "them";
+    char remedy[64];
+    if (loss.whole_cell)
+        snprintf(remedy, sizeof remedy, "--cell %d keeps %s whole", int(loss.whole_cell), them);
+    else
+        snprintf(remedy, sizeof remedy, "no --cell up to %d keeps %s whole", max_glyph_extent,
+                 them);
+    fprintf(stderr, "glyphmill: %d glyph%s ink outside the %d-pixel cell; %s\n", loss.glyphs,
+            loss.glyphs == 1 ? " loses its" : "s lose their", int(captured.height), remedy);
+}
+
 // The whole capture happens in the first paint; it ends the process once the files are in
 // place. output_files decides how each file is reached, and is asked before anything is
 // written; a file is complete and checked before it replaces an earlier one.
@@ -190,17 +206,10 @@ static void close_or_fail(Output which, FILE* out) {
     GetObjectA(font, sizeof description, &description);
     TEXTMETRICA metrics;
     GetTextMetricsA(dc, &metrics);
-    captured.max_width = metrics.tmMaxCharWidth;
     captured.height = metrics.tmHeight;
     captured.first = options.range_given ? options.range_first : metrics.tmFirstChar;
     captured.end = options.range_given ? options.range_last + 1 : metrics.tmLastChar + 1;
     captured.const_tables = options.const_tables;
-    copy_face_tag(captured.face, sizeof captured.face, description.lfFaceName);
-    add_style_to_face(captured.face, sizeof captured.face);
-    if (!options.name.empty())
-        snprintf(captured.tag, sizeof captured.tag, "%s", options.name.c_str());
-    else
-        make_font_tag(captured);
     RECT client = {0, 0, 0, 0};
     GetClientRect(window, &client);
     GlyphSource source = {dc,
@@ -209,6 +218,18 @@ static void close_or_fail(Output which, FILE* out) {
                           is_ink,
                           int(client.right - client.left),
                           int(client.bottom - client.top)};
+    // Some fonts report a maximum width below their widest glyph (tmMaxCharWidth comes from the
+    // head table's bounding box, which hinting can pass): the tables' maximum is the widest
+    // glyph then, so that the file and its name agree with what is drawn.
+    captured.max_width = metrics.tmMaxCharWidth;
+    int32_t widest = widest_glyph(source, captured);
+    if (widest > captured.max_width) captured.max_width = widest;
+    copy_face_tag(captured.face, sizeof captured.face, description.lfFaceName);
+    add_style_to_face(captured.face, sizeof captured.face);
+    if (!options.name.empty())
+        snprintf(captured.tag, sizeof captured.tag, "%s", options.name.c_str());
+    else
+        make_font_tag(captured);
 
     std::string error;
     if (!plan_outputs(name_c_file(options.output, captured.tag), options.preview, options.font_file,
@@ -221,6 +242,11 @@ static void close_or_fail(Output which, FILE* out) {
     char reason[256];
     if (!check_captured_font(captured, reason, sizeof reason))
         fail_capture(description.lfFaceName, reason);
+    // The check reads glyphs by their one-byte codes, so a capture by code point is not
+    // measured.
+    InkLoss loss = {0, 0};
+    if (captured.chosen.empty())
+        loss = find_ink_loss(dc, font, captured.first, captured.end, captured.ink_cut);
     if (!options.preview.empty()) {
         FILE* out = open_or_fail(Output::preview);
         bool drawn = write_preview(out, captured);
@@ -228,6 +254,7 @@ static void close_or_fail(Output which, FILE* out) {
         if (!drawn) fail(output_failure(Output::preview, "out of memory"));
     }
     if (!put_outputs_in_place(error)) fail(error);
+    report_ink_loss(loss);
     end_written();
 }
 

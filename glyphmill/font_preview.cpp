@@ -15,6 +15,7 @@ constexpr Color ink = {0x00, 0x00, 0x00};
 constexpr Color paper = {0xFF, 0xFF, 0xFF};
 constexpr Color page = {0xD8, 0xD8, 0xD8};
 constexpr Color box_edge = {0x30, 0x60, 0xC0};
+constexpr Color cut_box_edge = {0xF0, 0x90, 0x00}; // the cell cut off some of the glyph's ink
 constexpr Color advance_bar = {0xD0, 0x20, 0x20};
 constexpr Color label = {0x40, 0x40, 0x40};
 
@@ -158,7 +159,8 @@ static void draw_glyph(Sheet& sheet, const PreviewLayout& layout, const Captured
     int height = glyph_rows(font, code);
     int box_width = width * s;
     int box_height = height * s;
-    fill(sheet, left - 1, top - 1, box_width + 2, box_height + 2, box_edge);
+    fill(sheet, left - 1, top - 1, box_width + 2, box_height + 2,
+         code < 256 && font.ink_cut[code] ? cut_box_edge : box_edge);
     fill(sheet, left, top, box_width, box_height, paper);
     int words = row_words(width);
     const uint16_t* bits = font.bits + font.offsets[size_t(code)];

@@ -1,8 +1,9 @@
 // The specimen sheet: a PNG picture of every captured glyph (of a Unicode capture, every chosen
 // one), in code order, 16 to a row, with hexadecimal row and column labels. Each glyph's cell box
 // is as wide as its advance, which a bar under the box marks once more, so that glyphs of width 0
-// stay visible. Every font pixel becomes a square of scale by scale image pixels: pure black
-// exactly where the glyph has ink, white elsewhere in the cell; pure black appears nowhere else.
+// stay visible; the box of a glyph whose ink the cell cut off is framed in orange instead of
+// blue. Every font pixel becomes a square of scale by scale image pixels: pure black exactly
+// where the glyph has ink, white elsewhere in the cell; pure black appears nowhere else.
 #pragma once
 
 #include "capture.h"

@@ -7,8 +7,9 @@ cd "$(dirname "$0")/.."
 
 scripts/need-packages.sh cmake ninja-build g++ gcc clang clang-format libclang-rt-14-dev \
     libgtest-dev libfreetype-dev libfontconfig-dev fontconfig fonts-dejavu-core fonts-dejavu-extra \
-    fonts-liberation fonts-inconsolata fonts-ipafont-gothic fonts-wine libjpeg-dev xxd \
-    libpng-dev gcc-arm-none-eabi dpkg-dev
+    fonts-liberation fonts-inconsolata fonts-ipafont-gothic fonts-nanum fonts-lmodern \
+    fonts-arphic-uming fonts-wqy-zenhei fonts-sil-gentium fonts-sil-ezra fonts-paratype \
+    fonts-wine libjpeg-dev xxd libpng-dev gcc-arm-none-eabi dpkg-dev
 
 echo "== style"
 git ls-files --cached --others --exclude-standard -- '*.cpp' '*.h' '*.c' |

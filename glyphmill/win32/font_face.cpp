@@ -32,12 +32,11 @@ struct FontFace {
     TEXTMETRICA metrics;
     BYTE charset;
     CodeMapping mapping;
-    bool monospaced;                    // by its PANOSE proportion, whatever its post table says
-    long average_units;                 // xAvgCharWidth, in font units
-    int magnify;                        // a bitmap face drawn at twice its size: 2, else 1
-    bool embolden;                      // bold asked for from a face that is not
-    bool slant;                         // italic asked for from a face that is not
-    std::vector<FT_Byte> device_widths; // the font's own advance per glyph at this size, if any
+    bool monospaced; // by its PANOSE proportion, whatever its post table says
+    LONG full_width; // twice xAvgCharWidth, scaled: a wide glyph's advance
+    int magnify;     // a bitmap face drawn at twice its size: 2, else 1
+    bool embolden;   // bold asked for from a face that is not
+    bool slant;      // italic asked for from a face that is not
     bool measured;
     int advances[256];                                // per code, once measured
     std::unordered_map<uint32_t, int> point_advances; // per code point, as the wide calls ask
@@ -114,26 +113,43 @@ static bool covers(const FontFace* font, int code) {
     return glyph_index(font, code) != 0;
 }
 
-// hdmx: for each listed size, one byte per glyph holding its advance in whole pixels.
-static void load_device_widths(FontFace* font, int ppem) {
+// VDMX: for each em in pixels, the highest and lowest pixel that any glyph reaches once
+// hinted, in groups for ranges of pixel aspect ratios. Windows reads only the groups whose
+// bCharSet is 1, those measured over the Windows ANSI glyphs: Gentium's and Ezra SIL's give its
+// cell, Tahoma's (bCharSet 0, all glyphs) do not. Square pixels take the first such group whose
+// ratio range holds 1:1, or one for any ratio (0:0).
+struct VerticalExtents {
+    std::vector<int> ems; // yPelHeight, increasing
+    std::vector<int> tops;
+    std::vector<int> bottoms;
+};
+
+static VerticalExtents load_vertical_extents(FT_Face face) {
+    VerticalExtents extents;
     FT_ULong length = 0;
-    if (FT_Load_Sfnt_Table(font->face, TTAG_hdmx, 0, nullptr, &length) != 0 || length < 8) return;
+    if (FT_Load_Sfnt_Table(face, TTAG_VDMX, 0, nullptr, &length) != 0 || length < 6) return extents;
     std::vector<FT_Byte> table(length);
-    if (FT_Load_Sfnt_Table(font->face, TTAG_hdmx, 0, table.data(), &length) != 0) return;
-    int records = (table[2] << 8) | table[3];
-    unsigned long record_size =
-        ((unsigned long)table[4] << 24) | (table[5] << 16) | (table[6] << 8) | table[7];
-    unsigned long glyphs = font->face->num_glyphs;
-    if (record_size < glyphs + 2) return;
-    for (int r = 0; r < records; ++r) {
-        unsigned long start = 8 + r * record_size;
-        if (start + glyphs + 2 > length) return;
-        if (table[start] == ppem) {
-            font->device_widths.assign(table.begin() + start + 2,
-                                       table.begin() + start + 2 + glyphs);
-            return;
+    if (FT_Load_Sfnt_Table(face, TTAG_VDMX, 0, table.data(), &length) != 0) return extents;
+    auto u16 = [&](size_t at) { return at + 2 <= length ? (table[at] << 8) | table[at + 1] : 0; };
+    size_t ratios = size_t(u16(4));
+    for (size_t r = 0; r < ratios; ++r) {
+        size_t at = 6 + 4 * r;
+        if (at + 4 > length) return extents;
+        int charset = table[at], x = table[at + 1], y_start = table[at + 2], y_end = table[at + 3];
+        bool any = x == 0 && y_start == 0 && y_end == 0;
+        if (charset != 1 || (!any && (y_start > x || x > y_end))) continue;
+        size_t group = size_t(u16(6 + 4 * ratios + 2 * r));
+        size_t records = size_t(u16(group));
+        for (size_t i = 0; i < records; ++i) {
+            size_t record = group + 4 + 6 * i;
+            if (record + 6 > length) break;
+            extents.ems.push_back(u16(record));
+            extents.tops.push_back(int16_t(u16(record + 2)));
+            extents.bottoms.push_back(int16_t(u16(record + 4)));
         }
+        return extents;
     }
+    return extents;
 }
 
 // The em in pixels for a height asked for. A negative height is the em itself. A positive one
@@ -164,6 +180,16 @@ static bool set_scalable_size(FontFace* font, const LOGFONTA& description) {
         return false;
     int units = face->units_per_EM;
     int pixels = em_pixels(description.lfHeight, cell_units, units);
+    VerticalExtents extents = load_vertical_extents(face);
+    // A cell height asked for takes the largest em whose VDMX extents fit in it; where none
+    // does (Gentium, whose table begins at 8 pixels 10 high, in a cell of 9), the em and the
+    // cell both come from OS/2 alone.
+    bool by_extents = description.lfHeight <= 0;
+    for (size_t i = 0; description.lfHeight > 0 && i < extents.ems.size(); ++i)
+        if (extents.tops[i] - extents.bottoms[i] <= description.lfHeight) {
+            pixels = extents.ems[i];
+            by_extents = true;
+        }
     if (FT_Set_Pixel_Sizes(face, 0, FT_UInt(pixels)) != 0) return false;
 
     UnitScale s = unit_scale(pixels, units);
@@ -171,6 +197,13 @@ static bool set_scalable_size(FontFace* font, const LOGFONTA& description) {
     m.tmAscent = scale(s, ascent_units);
     m.tmDescent = scale(s, descent_units);
     m.tmInternalLeading = scale(s, cell_units - units);
+    // Where VDMX lists this em, Windows takes the cell from it rather than from OS/2.
+    for (size_t i = 0; by_extents && i < extents.ems.size(); ++i)
+        if (extents.ems[i] == pixels) {
+            m.tmAscent = extents.tops[i];
+            m.tmDescent = -extents.bottoms[i];
+            m.tmInternalLeading = m.tmAscent + m.tmDescent - pixels;
+        }
     if (hhea) {
         long line_units = hhea->Ascender - hhea->Descender + hhea->Line_Gap;
         m.tmExternalLeading = std::max(LONG(0), scale(s, line_units - cell_units));
@@ -179,8 +212,7 @@ static bool set_scalable_size(FontFace* font, const LOGFONTA& description) {
     m.tmAveCharWidth = os2 ? scale(s, os2->xAvgCharWidth) : m.tmMaxCharWidth;
     constexpr int panose_proportion = 3, panose_monospaced = 9;
     font->monospaced = os2 && os2->panose[panose_proportion] == panose_monospaced;
-    font->average_units = os2 ? os2->xAvgCharWidth : 0;
-    if (FT_IS_SFNT(face)) load_device_widths(font, pixels);
+    font->full_width = os2 ? scale(s, 2L * os2->xAvgCharWidth) : 0;
     return true;
 }
 
@@ -461,32 +493,33 @@ const TEXTMETRICA& face_metrics(const FontFace* font) {
     return font->metrics;
 }
 
-// Where a TrueType face carries device widths for this size, Windows advances by them.
-// Otherwise the advance is the one that hinting the outline for ordinary (smoothed) output
-// leaves, even where a bitmap strike draws the glyph: the hinter aimed at monochrome output
-// also rounds advances to fit the stems, which Windows' does not, so its outline is only used
-// for drawing. All 256 are measured at once because FreeType
-// prepares the hinter anew each time the target changes.
+// The advance is the one that hinting the outline for ordinary (smoothed) output leaves, even
+// where a bitmap strike draws the glyph: the hinter aimed at monochrome output also rounds
+// advances to fit the stems, which Windows' does not, so its outline is only used for drawing.
+// The device widths of an hdmx table do not count: Windows advances by the hinted outline
+// where they differ (PT Sans, PT Serif, Gentium, Jomolhari, Tibetan Machine Uni), and they
+// agree everywhere else.
 static int glyph_advance(FontFace* font, FT_UInt glyph) {
     int advance = 0;
-    if (glyph < font->device_widths.size())
-        advance = font->device_widths[glyph];
-    else if (FT_Load_Glyph(font->face, glyph, FT_IS_SCALABLE(font->face) ? FT_LOAD_NO_BITMAP : 0) ==
-             0)
+    if (FT_Load_Glyph(font->face, glyph, FT_IS_SCALABLE(font->face) ? FT_LOAD_NO_BITMAP : 0) == 0)
         advance = int((font->face->glyph->advance.x + 32) >> 6);
-    // A monospaced face has two widths, the average and the double one that its wide
-    // (CJK) characters take in its design, and Windows gives every wider glyph exactly the
-    // double. An emboldened glyph is one pixel wider; the double width is the regular
-    // face's.
-    FT_Fixed design = 0;
+    // A monospaced face (by its PANOSE proportion) has two widths, OS/2 xAvgCharWidth and
+    // the double one that its wide (CJK) characters take. Windows gives a glyph that
+    // advances by exactly the double, scaled, twice the rounded average instead, so that a
+    // wide character is two narrow ones; any other advance stays as hinting leaves it (the
+    // ellipsis of AR PL UMing at 16 pixels, 17 wide, and every glyph of Latin Modern Mono,
+    // whose 525 units are more than its average of 500 but not double). An emboldened
+    // glyph is one pixel wider, one of no width too (the control codes of WenQuanYi Zen Hei
+    // and Lohit Devanagari); the double width is the regular face's.
     int average = int(font->metrics.tmAveCharWidth) - (font->embolden ? 1 : 0);
-    if (font->monospaced && FT_Get_Advance(font->face, glyph, FT_LOAD_NO_SCALE, &design) == 0 &&
-        design > font->average_units)
+    if (font->monospaced && font->full_width > 0 && advance == font->full_width)
         advance = 2 * average;
-    if (font->embolden && advance > 0) ++advance;
+    if (font->embolden) ++advance;
     return advance * font->magnify;
 }
 
+// All 256 are measured at once because FreeType prepares the hinter anew each time the target
+// changes.
 static void measure_advances(FontFace* font) {
     for (int code = 0; code < 256; ++code)
         font->advances[code] = glyph_advance(font, glyph_index(font, code));
@@ -515,15 +548,18 @@ constexpr long render_reach = 1024;
 // beyond the cell cut off there, and where the outline is cut the dropout control sets other
 // pixels in the cell's edge rows than a whole render would (the tildes over the capitals of
 // Liberation Mono at 11 pixels, the underscore of Liberation Sans 2 at 6).
-static bool render_outline(FontFace* font, FT_Outline* outline, GlyphImage* image) {
+// Uncut, it shows the ink that the cell loses.
+static bool render_outline(FontFace* font, FT_Outline* outline, GlyphImage* image,
+                           bool cut_at_cell) {
     FT_BBox box;
     FT_Outline_Get_CBox(outline, &box);
     long left = box.xMin >> 6;
     long bottom = box.yMin >> 6;
     long right = (box.xMax + 63) >> 6;
     long top = (box.yMax + 63) >> 6;
-    if (top > font->metrics.tmAscent) top = std::max(long(font->metrics.tmAscent), bottom + 1);
-    if (bottom < -font->metrics.tmDescent)
+    if (cut_at_cell && top > font->metrics.tmAscent)
+        top = std::max(long(font->metrics.tmAscent), bottom + 1);
+    if (cut_at_cell && bottom < -font->metrics.tmDescent)
         bottom = std::min(long(-font->metrics.tmDescent), top - 1);
     // A corrupt outline may reach millions of pixels away, which would take gigabytes and
     // minutes to render. Nothing that far from the origin can be seen: glyphs measure at most
@@ -566,17 +602,74 @@ static void magnify_image(FontFace* font, GlyphImage* image) {
     *image = {font->image.data(), pitch, width, rows, image->left * n, image->top * n, false};
 }
 
-static bool glyph_image(FontFace* font, FT_UInt glyph, GlyphImage* image) {
+// Loads the glyph as it is drawn: an outline already emboldened and slanted where the style
+// asks for it, or a bitmap from a strike.
+static bool load_drawn_glyph(FontFace* font, FT_UInt glyph) {
     FT_GlyphSlot slot = font->face->glyph;
-    // Bold and italic are made from the outline, never from a bitmap strike.
-    bool outline = FT_IS_SCALABLE(font->face) && (font->embolden || font->slant);
+    // Italic is made from the outline, never from a bitmap strike (EBLC/EBDT). Bold is made
+    // from the strike where the face has one at this size, thickened by one pixel as Windows
+    // thickens it, and from the outline only where it has none.
+    bool outline = FT_IS_SCALABLE(font->face) && font->slant;
     FT_Int32 flags = load_flags | (outline ? FT_LOAD_NO_BITMAP : 0);
     if (FT_Load_Glyph(font->face, glyph, flags) != 0) return false;
     if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
         if (font->embolden) embolden_outline(font->face, &slot->outline);
         if (font->slant) slant_outline(&slot->outline);
-        return render_outline(font, &slot->outline, image);
     }
+    return true;
+}
+
+// The ink an image holds, as a box in pixels from the pen position, y up.
+static void find_ink_box(const GlyphImage& image, long* left, long* right, long* bottom,
+                         long* top) {
+    *left = *bottom = LONG_MAX;
+    *right = *top = LONG_MIN;
+    for (int row = 0; row < image.rows; ++row)
+        for (int x = 0; x < image.width; ++x) {
+            const unsigned char* bits = image.buffer + row * image.pitch;
+            if (!(image.gray ? bits[x] >= 128 : (bits[x / 8] >> (7 - x % 8)) & 1)) continue;
+            *left = std::min(*left, long(image.left + x));
+            *right = std::max(*right, long(image.left + x + 1));
+            *top = std::max(*top, long(image.top - row));
+            *bottom = std::min(*bottom, long(image.top - row - 1));
+        }
+    if (*left == LONG_MAX) *left = *right = *bottom = *top = 0;
+}
+
+// An outline's box is the ink of its render without the cut at the cell; a bitmap's is the
+// strike's image, placed and grown as face_glyph_image draws it. A glyph without ink has a box
+// of one pixel at the origin, as Windows gives it.
+bool face_glyph_metrics(FontFace* font, int code, GLYPHMETRICS* metrics) {
+    if (!load_drawn_glyph(font, glyph_index(font, code))) return false;
+    FT_GlyphSlot slot = font->face->glyph;
+    long left = 0, right = 0, bottom = 0, top = 0;
+    if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+        GlyphImage image;
+        if (!render_outline(font, &slot->outline, &image, false)) return false;
+        find_ink_box(image, &left, &right, &bottom, &top);
+    } else if (slot->format == FT_GLYPH_FORMAT_BITMAP) {
+        left = (slot->bitmap_left - (font->slant ? 1 : 0)) * font->magnify;
+        right = left + (long(slot->bitmap.width) + (font->embolden ? 1 : 0)) * font->magnify;
+        top = slot->bitmap_top * font->magnify;
+        bottom = top - long(slot->bitmap.rows) * font->magnify;
+    }
+    if (right <= left || top <= bottom) {
+        right = left + 1;
+        bottom = top - 1;
+    }
+    metrics->gmBlackBoxX = UINT(right - left);
+    metrics->gmBlackBoxY = UINT(top - bottom);
+    metrics->gmptGlyphOrigin = {LONG(left), LONG(top)};
+    metrics->gmCellIncX = short(face_advance(font, code));
+    metrics->gmCellIncY = 0;
+    return true;
+}
+
+static bool glyph_image(FontFace* font, FT_UInt glyph, GlyphImage* image) {
+    if (!load_drawn_glyph(font, glyph)) return false;
+    FT_GlyphSlot slot = font->face->glyph;
+    if (slot->format == FT_GLYPH_FORMAT_OUTLINE)
+        return render_outline(font, &slot->outline, image, true);
     const FT_Bitmap& bitmap = slot->bitmap;
     // A bitmap font may give a glyph its box but no bits: it draws nothing.
     if (slot->format != FT_GLYPH_FORMAT_BITMAP || !bitmap.buffer ||

@@ -3,6 +3,7 @@
 #include "objects.h"
 
 #include <cstring>
+#include <initializer_list>
 
 // Like Windows' handle table, the list keeps every object until the process ends.
 static GdiObject* newest_object;
@@ -90,6 +91,23 @@ void layer_delete_font(HFONT font) {
     GdiObject* gdi = gdi_object(font);
     close_font_face(gdi->face);
     delete gdi;
+}
+
+// The stock objects stay, as on Windows. A font must be deselected before it is deleted: the
+// layer does not know which surfaces hold it.
+BOOL WINAPI DeleteObject(HGDIOBJ object) {
+    GdiObject* gdi = gdi_object(object);
+    if (!gdi) return 0;
+    for (int stock : {LTGRAY_BRUSH, DEFAULT_GUI_FONT, SYSTEM_FONT, OEM_FIXED_FONT, ANSI_VAR_FONT})
+        if (object == GetStockObject(stock)) return 1;
+    for (GdiObject** link = &newest_object; *link; link = &(*link)->next) {
+        if (*link != gdi) continue;
+        *link = gdi->next;
+        if (gdi->face) close_font_face(gdi->face);
+        delete gdi;
+        return 1;
+    }
+    return 0;
 }
 
 int WINAPI GetObjectA(HGDIOBJ object, int size, LPVOID buffer) {

@@ -83,6 +83,9 @@ bool face_glyph_image(FontFace* face, int code, GlyphImage* image);
 // The same by Unicode code point, as the wide calls draw.
 int face_point_advance(FontFace* face, uint32_t point);
 bool face_point_glyph_image(FontFace* face, uint32_t point, GlyphImage* image);
+// The box that the glyph's ink would fill were it not cut at the cell, in the form of
+// GetGlyphOutlineA's GGO_METRICS, with its advance.
+bool face_glyph_metrics(FontFace* face, int code, GLYPHMETRICS* metrics);
 
 // The path and face index of the font that Windows' font mapper would choose for the
 // description: a face of a private font file of the family asked for, or else an installed one.

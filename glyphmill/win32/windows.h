@@ -188,6 +188,31 @@ typedef struct tagTEXTMETRICA {
     BYTE tmCharSet;
 } TEXTMETRICA;
 
+// A glyph's ink box, from GetGlyphOutlineA with GGO_METRICS: gmptGlyphOrigin is the box's
+// top left corner from the pen position, y counted up from the baseline.
+#define GGO_METRICS 0
+#define GDI_ERROR 0xFFFFFFFF
+
+typedef struct _FIXED {
+    WORD fract;
+    short value;
+} FIXED;
+
+typedef struct _MAT2 {
+    FIXED eM11;
+    FIXED eM12;
+    FIXED eM21;
+    FIXED eM22;
+} MAT2;
+
+typedef struct _GLYPHMETRICS {
+    UINT gmBlackBoxX;
+    UINT gmBlackBoxY;
+    POINT gmptGlyphOrigin;
+    short gmCellIncX;
+    short gmCellIncY;
+} GLYPHMETRICS;
+
 // The program's entry, given the command line after the program's name.
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR tail, int show);
 
@@ -223,6 +248,9 @@ BOOL WINAPI GetTextExtentPoint32A(HDC dc, LPCSTR text, int length, SIZE* size);
 BOOL WINAPI TextOutW(HDC dc, int x, int y, LPCWSTR text, int length);
 BOOL WINAPI GetTextExtentPoint32W(HDC dc, LPCWSTR text, int length, SIZE* size);
 COLORREF WINAPI GetPixel(HDC dc, int x, int y);
+DWORD WINAPI GetGlyphOutlineA(HDC dc, UINT character, UINT format, GLYPHMETRICS* metrics,
+                              DWORD size, LPVOID buffer, const MAT2* matrix);
+BOOL WINAPI DeleteObject(HGDIOBJ object);
 int WINAPI AddFontResourceExA(LPCSTR path, DWORD flags, LPVOID reserved);
 int WINAPI EnumFontFamiliesExA(HDC dc, LOGFONTA* description, FONTENUMPROCA procedure, LPARAM data,
                                DWORD flags);

@@ -275,4 +275,36 @@ TEST_F(CaptureTest, UnicodeSetTooLargeIsRefusedBeforeAnythingIsWritten) {
     EXPECT_EQ(over.text, "");
 }
 
+struct WidestCase {
+    const char* name;
+    int first, end;
+    int expected;
+};
+
+void PrintTo(const WidestCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class WidestTest : public CaptureTest, public testing::WithParamInterface<WidestCase> {};
+
+// Glyphs a (3 wide), b (9), c (0) and d (5): the widest counts only codes inside the range.
+TEST_P(WidestTest, WidestGlyphIsMeasuredOverTheRange) {
+    const WidestCase& c = GetParam();
+    set_fake_glyph(fake, 'a', {"###"});
+    set_fake_glyph(fake, 'b', {"#########"});
+    set_fake_glyph(fake, 'c', {""});
+    set_fake_glyph(fake, 'd', {"#...#"});
+    CapturedFont font = {};
+    font.first = c.first;
+    font.end = c.end;
+    EXPECT_EQ(widest_glyph(fake_glyph_source(fake), font), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ranges, WidestTest,
+    testing::Values(WidestCase{"all", 'a', 'e', 9}, WidestCase{"before_the_widest", 'a', 'b', 3},
+                    WidestCase{"after_the_widest", 'c', 'e', 5},
+                    WidestCase{"only_width_zero", 'c', 'd', 0}, WidestCase{"empty", 'e', 'e', 0}),
+    [](const testing::TestParamInfo<WidestCase>& info) { return std::string(info.param.name); });
+
 } // namespace

@@ -54,17 +54,36 @@ std::string where(int code, int x, int y) {
     return text;
 }
 
-} // namespace
-
-bool check_preview_ink(const std::string& png, const ParsedFontFile& font, std::string& error) {
+PreviewLayout layout_of(const ParsedFontFile& font) {
     int widest = 0;
     int tallest = 0;
     for (const ParsedGlyph& glyph : font.glyphs) {
         widest = std::max(widest, glyph.width);
         tallest = std::max(tallest, glyph.height);
     }
-    PreviewLayout layout = preview_layout(font.first, font.first + font.count, widest, tallest);
-    return check_sheet_ink(png, layout, font.glyphs, error);
+    return preview_layout(font.first, font.first + font.count, widest, tallest);
+}
+
+} // namespace
+
+std::vector<int> preview_cut_codes(const std::string& png, const ParsedFontFile& font) {
+    Image image;
+    std::string error;
+    std::vector<int> codes;
+    if (!decode_png(png, image, error)) return codes;
+    PreviewLayout layout = layout_of(font);
+    for (const ParsedGlyph& glyph : font.glyphs) {
+        int left, top;
+        preview_cell_origin(layout, glyph.code, &left, &top);
+        const unsigned char* corner = pixel(image, left - 1, top - 1);
+        if (corner[0] == 0xF0 && corner[1] == 0x90 && corner[2] == 0x00)
+            codes.push_back(glyph.code);
+    }
+    return codes;
+}
+
+bool check_preview_ink(const std::string& png, const ParsedFontFile& font, std::string& error) {
+    return check_sheet_ink(png, layout_of(font), font.glyphs, error);
 }
 
 bool check_sheet_ink(const std::string& png, const PreviewLayout& layout,

@@ -5,6 +5,7 @@
 #include "font_preview.h"
 
 #include <string>
+#include <vector>
 
 // True when png decodes to a sheet of the font's layout whose pure black pixels are exactly
 // the set bits of every glyph, each scaled up, and whose other cell pixels are white; error
@@ -14,3 +15,6 @@ bool check_preview_ink(const std::string& png, const ParsedFontFile& font, std::
 // The same for a sheet of the layout given, holding exactly the glyphs given.
 bool check_sheet_ink(const std::string& png, const PreviewLayout& layout,
                      const std::vector<ParsedGlyph>& glyphs, std::string& error);
+// The codes whose cell box the sheet frames as cut (orange), in code order; empty when png does
+// not decode.
+std::vector<int> preview_cut_codes(const std::string& png, const ParsedFontFile& font);

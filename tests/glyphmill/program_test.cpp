@@ -151,10 +151,21 @@ class Program : public testing::Test {
     std::string dir;
 };
 
+// Said once the file is in place, when the cell cut off some glyph's ink.
+const std::regex
+    ink_loss_line("glyphmill: [0-9]+ glyphs? loses? (its|their) ink outside the [0-9]+-pixel cell; "
+                  "(--cell [0-9]+|no --cell up to 255) keeps (it|them) whole\n");
+
+// What a run said besides that line, which most faces at their default size earn.
+std::string without_ink_loss(const std::string& said) {
+    return std::regex_replace(said, ink_loss_line, "");
+}
+
 TEST_F(Program, CapturesDejaVuSansIntoTheWorkingDirectory) {
     ProgramRun run = run_glyphmill(dir, {"DejaVu Sans"});
     EXPECT_EQ(run.status, 1) << run.err;
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.err, "glyphmill: 21 glyphs lose their ink outside the 13-pixel cell; --cell 15 "
+                       "keeps them whole\n");
     std::set<std::string> expected = {"winDejaVuSans31x13.c"};
     ASSERT_EQ(files_in(dir), expected);
     ParsedFontFile font;
@@ -265,7 +276,7 @@ TEST_F(Program, FallbackFaceIsNamedAndStrictRefusesIt) {
         SCOPED_TRACE(arguments.back());
         ProgramRun run = run_glyphmill(dir, arguments);
         EXPECT_EQ(run.status, 0);
-        EXPECT_EQ(run.err, c.line);
+        EXPECT_EQ(without_ink_loss(run.err), c.line);
         EXPECT_EQ(files_in(dir), std::set<std::string>{"font.c"});
         remove((dir + "/font.c").c_str());
 
@@ -351,7 +362,7 @@ TEST_F(Program, OptionsShapeTheCaptureAndItsName) {
         SCOPED_TRACE(c.arguments[1]);
         ProgramRun run = run_glyphmill(dir, c.arguments);
         EXPECT_EQ(run.status, c.status) << run.err;
-        EXPECT_EQ(run.err, "");
+        EXPECT_TRUE(run.err.empty() || std::regex_match(run.err, ink_loss_line)) << run.err;
         std::set<std::string> files = files_in(dir);
         for (const std::string& file : files_in(dir + "/fonts")) files.insert("fonts/" + file);
         files.erase("fonts");
@@ -517,6 +528,182 @@ TEST_F(Program, GlyphTooWideForTheTablesIsRefused) {
     EXPECT_EQ(run.status, 2);
     expect_one_line_report(run, "cannot capture Glyphmill Wide: glyph 0x41 measures 300x8");
     EXPECT_TRUE(files_in(dir).empty());
+}
+
+// NanumGothic's head table box is narrower than its hinted '%' at 8 points (11 against 12
+// pixels): the tables take the widest glyph as the maximum width, in the name too.
+TEST_F(Program, GlyphWiderThanTheFontsMaximumRaisesIt) {
+    const std::string file = "/usr/share/fonts/truetype/nanum/NanumGothic.ttf";
+    std::string knows_none = private_fonts(root, false);
+    ProgramRun run = run_glyphmill(dir, {"--font-file", file}, {{knows_none}});
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(files_in(dir), std::set<std::string>({"winNanumGothic12x13.c"}));
+    ParsedFontFile font;
+    std::string error;
+    ASSERT_TRUE(parse_font_file(read_file(dir + "/winNanumGothic12x13.c"), font, error)) << error;
+    EXPECT_EQ(font.max_width, 12);
+    EXPECT_EQ(*std::max_element(font.widths.begin(), font.widths.end()), 12);
+    expect_round_trip("winNanumGothic12x13.c");
+}
+
+// Ink the cell cuts off stays cut, as Windows draws it, but the user is told how many glyphs
+// lost some and what cell keeps them whole; the preview frames them in orange. DejaVu Sans at
+// 11 pixels loses the tops of the accents over À, Á, Â and Ã (not Ä's dots, nor Å's ring).
+TEST_F(Program, InkOutsideTheCellIsReported) {
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* line;
+        std::vector<int> cut;
+    };
+    const Case cases[] = {
+        {{"--range", "0xc0-0xc5", "DejaVu Sans"},
+         "glyphmill: 4 glyphs lose their ink outside the 13-pixel cell; --cell 15 keeps them "
+         "whole\n",
+         {0xc0, 0xc1, 0xc2, 0xc3}},
+        {{"--range", "0xc2-0xc2", "-o", "-", "--pixels", "12", "DejaVu Sans"},
+         "glyphmill: 1 glyph loses its ink outside the 14-pixel cell; --cell 15 keeps it whole\n",
+         {0xc2}},
+        {{"--range", "0xc4-0xc4", "DejaVu Sans"}, "", {}},
+        {{"--range", "0xc0-0xc5", "--cell", "15", "DejaVu Sans"}, "", {}},
+        {{"--range", "0x41-0x5a", "DejaVu Sans"}, "", {}},
+        {{"--range", "0xc0-0xc5", "2"}, "", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.back() + " " + c.arguments[1]);
+        std::vector<std::string> arguments = c.arguments;
+        arguments.insert(arguments.begin(), {"--preview", "../sheet.png"});
+        if (std::find(arguments.begin(), arguments.end(), "-o") == arguments.end())
+            arguments.insert(arguments.begin(), {"-o", "../font.c"});
+        ProgramRun run = run_glyphmill(dir, arguments);
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_EQ(run.err, c.line);
+        ParsedFontFile font;
+        std::string error;
+        std::string text = run.out.empty() ? read_file(root + "/font.c") : run.out;
+        ASSERT_TRUE(parse_font_file(text, font, error)) << error;
+        EXPECT_EQ(preview_cut_codes(read_file(root + "/sheet.png"), font), c.cut);
+    }
+}
+
+// A monospaced face's glyph that advances by exactly twice OS/2 xAvgCharWidth, scaled, takes
+// twice the rounded average, as on Windows; other advances stay as hinted. Latin Modern Mono's
+// 525 units against an average of 500 are never doubled. AR PL UMing's full-width glyphs
+// (1024 units, an average of 512) are 2 x 6 at 11 pixels although hinted to 11, while at 16
+// pixels the ellipsis hinted to 17 stays 17.
+TEST_F(Program, MonospacedWideGlyphsAdvanceAsOnWindows) {
+    const std::string lm_mono = "/usr/share/texmf/fonts/opentype/public/lm/lmmono10-regular.otf";
+    const std::string uming = "/usr/share/fonts/truetype/arphic/uming.ttc";
+    struct Case {
+        std::vector<std::string> arguments;
+        int code;
+        int width;
+    };
+    const Case cases[] = {
+        {{"--font-file", lm_mono}, 'A', 6},
+        {{"--font-file", lm_mono}, 0x85, 6},
+        {{"--font-file", lm_mono, "--pixels", "20"}, 'W', 11},
+        {{"--font-file", uming, "--pixels", "11"}, 0x85, 12},
+        {{"--font-file", uming, "--pixels", "11"}, 'A', 6},
+        {{"--font-file", uming, "--pixels", "16"}, 0x85, 17},
+        {{"--font-file", uming, "--pixels", "16"}, 0x84, 16},
+        {{"--font-file", uming, "--pixels", "17"}, 0x84, 18},
+        {{"--font-file", uming, "--pixels", "17"}, 0x89, 16},
+    };
+    std::string knows_none = private_fonts(root, false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.back() + " " + std::to_string(c.code));
+        std::vector<std::string> arguments = c.arguments;
+        arguments.insert(arguments.begin(), {"-o", "-"});
+        ProgramRun run = run_glyphmill(dir, arguments, {{knows_none}});
+        EXPECT_EQ(run.status, 1) << run.err;
+        ParsedFontFile font;
+        std::string error;
+        ASSERT_TRUE(parse_font_file(run.out, font, error)) << error;
+        ASSERT_GE(c.code, font.first);
+        ASSERT_LT(c.code, font.first + font.count);
+        EXPECT_EQ(font.widths[size_t(c.code - font.first)], c.width);
+    }
+}
+
+// Bold made up for a face that has a bitmap strike at the size is the strike's glyph laid over
+// itself one pixel to the right, as Windows makes it, not the emboldened outline; and every
+// emboldened glyph is one pixel wider, one of no width too.
+TEST_F(Program, MadeUpBoldOfABitmapStrikeAsOnWindows) {
+    const std::string uming = "/usr/share/fonts/truetype/arphic/uming.ttc";
+    const std::string zenhei = "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc";
+    struct Case {
+        std::vector<std::string> arguments;
+        int code;
+        int width;
+        std::vector<std::string> picture; // empty: not compared
+    };
+    const Case cases[] = {
+        {{"--font-file", uming, "--pixels", "12", "--bold"},
+         'H',
+         7,
+         {"       ", "**  ** ", "**  ** ", "**  ** ", "**  ** ", "****** ", "**  ** ", "**  ** ",
+          "**  ** ", "**  ** ", "**  ** ", "       ", "       "}},
+        {{"--font-file", zenhei, "--bold", "WenQuanYi Zen Hei Sharp"}, 0x01, 1, {}},
+    };
+    std::string knows_none = private_fonts(root, false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.back() + " " + std::to_string(c.code));
+        std::vector<std::string> arguments = c.arguments;
+        arguments.insert(arguments.begin(), {"-o", "-"});
+        ProgramRun run = run_glyphmill(dir, arguments, {{knows_none}});
+        EXPECT_EQ(run.status, 1) << run.err;
+        ParsedFontFile font;
+        std::string error;
+        ASSERT_TRUE(parse_font_file(run.out, font, error)) << error;
+        ASSERT_GE(c.code, font.first);
+        ASSERT_LT(c.code, font.first + font.count);
+        const ParsedGlyph& glyph = font.glyphs[size_t(c.code - font.first)];
+        EXPECT_EQ(glyph.width, c.width);
+        if (!c.picture.empty()) {
+            EXPECT_EQ(glyph.picture, c.picture);
+        }
+    }
+}
+
+// The cell comes from a VDMX table measured over the Windows ANSI glyphs (bCharSet 1) where it
+// lists the em, as on Windows, and never from one over all glyphs (Tahoma's, bCharSet 0); a
+// cell height asked for takes the largest em that the table fits in it, or OS/2 alone where it
+// fits none. Advances are the hinted outline's, not an hdmx table's.
+TEST_F(Program, CellFromVdmxAndAdvancesWithoutHdmxAsOnWindows) {
+    const std::string gentium = "/usr/share/fonts/truetype/gentium/Gentium-R.ttf";
+    const std::string ezra = "/usr/share/fonts/truetype/ezra/SILEOT.ttf";
+    const std::string pt_sans = "/usr/share/fonts/truetype/paratype/PTS55F.ttf";
+    const std::string tahoma = "/usr/share/wine/fonts/tahoma.ttf";
+    struct Case {
+        std::vector<std::string> arguments;
+        int height;
+        int code; // 0: no width compared
+        int width;
+    };
+    const Case cases[] = {
+        {{"--font-file", gentium}, 14, '$', 5},
+        {{"--font-file", gentium, "--cell", "15"}, 15, 0, 0},
+        {{"--font-file", gentium, "--cell", "9"}, 9, 0, 0},
+        {{"--font-file", ezra}, 17, 0, 0},
+        {{"--font-file", pt_sans}, 14, 'a', 5},
+        {{"--font-file", pt_sans}, 14, 't', 4},
+        {{"--font-file", tahoma, "--pixels", "16"}, 19, 0, 0},
+    };
+    std::string knows_none = private_fonts(root, false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments[1] + " " + c.arguments.back());
+        std::vector<std::string> arguments = c.arguments;
+        arguments.insert(arguments.begin(), {"-o", "-"});
+        ProgramRun run = run_glyphmill(dir, arguments, {{knows_none}});
+        EXPECT_EQ(run.status, 1) << run.err;
+        ParsedFontFile font;
+        std::string error;
+        ASSERT_TRUE(parse_font_file(run.out, font, error)) << error;
+        EXPECT_EQ(font.height, c.height);
+        if (c.code) {
+            EXPECT_EQ(font.widths[size_t(c.code - font.first)], c.width);
+        }
+    }
 }
 
 TEST_F(Program, NoFontToOpenIsAClearError) {
@@ -1206,7 +1393,7 @@ TEST_F(Program, HostileInputs) {
         ProgramRun run = run_glyphmill(dir, c.arguments);
         EXPECT_EQ(run.status, c.status) << run.err;
         if (c.report.empty())
-            EXPECT_EQ(run.err, "");
+            EXPECT_EQ(without_ink_loss(run.err), "");
         else
             expect_one_line_report(run, c.report);
         EXPECT_EQ(files_in(dir), c.files);
@@ -1272,9 +1459,11 @@ TEST_F(Program, RandomCommandLinesKeepTheirPromises) {
         } else {
             // A quote in the face's words may take later words into the face, --exit-zero too.
             EXPECT_TRUE(run.status == 1 || (run.status == 0 && exit_zero)) << run.err;
-            // A written run says nothing, or the one line of a face drawn in another's place.
-            EXPECT_TRUE(run.err.empty() || (run.err.rfind("glyphmill: ", 0) == 0 &&
-                                            run.err.find(" instead\n") == run.err.size() - 9))
+            // A written run says nothing but the ink line, and the one line of a face drawn in
+            // another's place.
+            std::string said = without_ink_loss(run.err);
+            EXPECT_TRUE(said.empty() || (said.rfind("glyphmill: ", 0) == 0 &&
+                                         said.find(" instead\n") == said.size() - 9))
                 << run.err;
             int sources = 0;
             for (const std::string& file : added) {

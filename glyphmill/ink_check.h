@@ -1,0 +1,18 @@
+// What the character cell cuts off. Windows draws each glyph only inside its cell, tmAscent
+// above and tmDescent below the baseline, so ink that reaches past it (an accent over a
+// capital at small sizes) is lost from the capture exactly as Windows loses it. The capture
+// keeps those pictures; this tells the user which glyphs lost ink and what cell would keep
+// them whole.
+#pragma once
+
+#include <windows.h>
+
+struct InkLoss {
+    int glyphs;      // codes of the range whose ink the cell cuts
+    LONG whole_cell; // the smallest --cell that cuts none of the range, 0 when none up to 255
+};
+
+// Measures the codes first .. end-1 of font, which is selected into dc, and marks those whose
+// ink leaves the cell in cut. Only when some do, it tries the same font with ever larger cells;
+// font is selected again on return.
+InkLoss find_ink_loss(HDC dc, HFONT font, int first, int end, bool cut[256]);
