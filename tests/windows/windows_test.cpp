@@ -385,10 +385,13 @@ TEST(Agreement, BothBuildsChooseTheSameFace) {
         std::set<std::string> windows_files = files_in(dir);
         EXPECT_EQ(linux_run.files,
                   std::vector<std::string>(windows_files.begin(), windows_files.end()));
-        // Both name a fallback face alike, and nothing else.
+        // Both name a fallback face alike. The ink the cell cuts off is told on Linux alone:
+        // Wine measures a glyph's ink box already cut at the cell.
         std::string windows_errors = read_file(dir + ".err");
         std::erase(windows_errors, '\r');
-        EXPECT_EQ(linux_run.errors, windows_errors);
+        static const std::regex ink_loss_line(
+            "glyphmill: [^\n]* outside the [0-9]+-pixel cell;[^\n]*\n");
+        EXPECT_EQ(std::regex_replace(linux_run.errors, ink_loss_line, ""), windows_errors);
         fs::remove_all(linux_dir);
     }
     fs::remove_all(scratch);
