@@ -41,9 +41,28 @@ struct MappedFace {
     FT_Fixed revision;      // head.fontRevision
 };
 
-// Names compare as Windows compares them: without regard to case.
+// Windows keeps a face name in LF_FACESIZE UTF-16 units, less the terminating zero, both in the
+// names of its fonts and in a logical font: a longer name is known by its first 31.
+constexpr int kept_name_units = LF_FACESIZE - 1;
+
+static size_t utf8_length(unsigned char lead) {
+    return lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+}
+
+static std::string kept_name(const std::string& name) {
+    size_t end = 0;
+    for (int units = 0; end < name.size();) {
+        size_t length = utf8_length((unsigned char)name[end]);
+        units += length == 4 ? 2 : 1;
+        if (units > kept_name_units) break;
+        end += length;
+    }
+    return name.substr(0, end);
+}
+
+// Names compare as Windows compares them: without regard to case, as far as Windows keeps them.
 static bool same_name(const std::string& a, const char* b) {
-    return strcasecmp(a.c_str(), b) == 0;
+    return strcasecmp(kept_name(a).c_str(), kept_name(b).c_str()) == 0;
 }
 
 // Family names compare as fontconfig compares them: without regard to case or blanks. The font
@@ -217,7 +236,7 @@ static bool windows_can_open(FcPattern* font) {
 static bool names_loosely(FcPattern* font, const char* object, const char* face) {
     FcChar8* name;
     for (int i = 0; FcPatternGetString(font, object, i, &name) == FcResultMatch; ++i)
-        if (same_family(reinterpret_cast<const char*>(name), face)) return true;
+        if (same_family(kept_name(reinterpret_cast<const char*>(name)).c_str(), face)) return true;
     return false;
 }
 
@@ -364,15 +383,41 @@ static bool find_any(const LOGFONTA& description, MappedFace& found) {
     return false;
 }
 
+// Whether a bitmap font carries the code page: the characters it places at 0xC0 to 0xFF, its
+// letters in every code page glyphmill asks for.
+static bool carries_code_page(FcPattern* font, BYTE charset) {
+    if (charset == DEFAULT_CHARSET) return true;
+    FcCharSet* characters = nullptr;
+    if (FcPatternGetCharSet(font, FC_CHARSET, 0, &characters) != FcResultMatch) return false;
+    for (int code = 0xC0; code <= 0xFF; ++code) {
+        uint32_t point = code_point(charset, code);
+        if (point != 0xFFFF && !FcCharSetHasChar(characters, point)) return false;
+    }
+    return true;
+}
+
+// How far a bitmap font is from the weight and slant asked for: 0 when both agree.
+static int style_distance(FcPattern* font, const LOGFONTA& description) {
+    int weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN;
+    FcPatternGetInteger(font, FC_WEIGHT, 0, &weight);
+    FcPatternGetInteger(font, FC_SLANT, 0, &slant);
+    bool bold = weight > FC_WEIGHT_MEDIUM;
+    bool italic = slant != FC_SLANT_ROMAN;
+    return (bold != (description.lfWeight > FW_MEDIUM)) + (italic != (description.lfItalic != 0));
+}
+
 // Among the bitmap fonts (BDF, PCF) of the family, which Windows cannot draw and the system's
-// configuration commonly hides from ordinary matching, the one nearest the size asked for; the
-// directory caches still list them.
-static bool find_hidden_bitmap(FcConfig* config, const char* face, LONG height, std::string& path,
-                               int* index) {
+// configuration commonly hides from ordinary matching, one that carries the code page: of the
+// weight and slant asked for where the family has it, and of those the one nearest the size
+// asked for. The directory caches still list them.
+static bool find_hidden_bitmap(FcConfig* config, const char* face, const LOGFONTA& description,
+                               std::string& path, int* index) {
     FcStrList* dirs = FcConfigGetFontDirs(config);
     if (!dirs) return false;
+    LONG height = description.lfHeight;
     double wanted = height < 0 ? -height : height;
     double best_distance = -1;
+    int best_style = 0;
     for (FcChar8* dir; (dir = FcStrListNext(dirs));) {
         FcCache* cache = FcDirCacheRead(dir, FcFalse, config);
         if (!cache) continue;
@@ -384,18 +429,23 @@ static bool find_hidden_bitmap(FcConfig* config, const char* face, LONG height, 
             if (!format ||
                 (strcmp(reinterpret_cast<const char*>(format), "PCF") != 0 &&
                  strcmp(reinterpret_cast<const char*>(format), "BDF") != 0) ||
-                !names_loosely(font, FC_FAMILY, face))
+                !names_loosely(font, FC_FAMILY, face) ||
+                !carries_code_page(font, description.lfCharSet))
                 continue;
             double pixels = 0;
             FcPatternGetDouble(font, FC_PIXEL_SIZE, 0, &pixels);
             double distance = pixels > wanted ? pixels - wanted : wanted - pixels;
-            if (best_distance >= 0 && distance >= best_distance) continue;
+            int style = style_distance(font, description);
+            if (best_distance >= 0 &&
+                (style > best_style || (style == best_style && distance >= best_distance)))
+                continue;
             int font_index = 0;
             std::string file = pattern_file(font, &font_index);
             if (file.empty()) continue;
             path = file;
             *index = font_index;
             best_distance = distance;
+            best_style = style;
         }
         if (set) FcFontSetDestroy(set);
         FcDirCacheUnload(cache);
@@ -404,14 +454,48 @@ static bool find_hidden_bitmap(FcConfig* config, const char* face, LONG height, 
     return best_distance >= 0;
 }
 
+// The layer's face names come in UTF-8, while Windows reads a LOGFONTA's name in its ANSI code
+// page, 1252, where a character outside it becomes '?' (two for one beyond the BMP, one for each
+// UTF-16 unit). The name as Windows reads it finds what Windows finds: a Japanese name, say,
+// finds no face. A byte that is no UTF-8 stands for its character in code page 1252.
+static std::string ansi_name(const char* face) {
+    std::string name;
+    for (const unsigned char* c = reinterpret_cast<const unsigned char*>(face); *c;) {
+        size_t length = utf8_length(*c);
+        uint32_t point = *c;
+        bool sequence = length > 1;
+        for (size_t i = 1; sequence && i < length; ++i) sequence = (c[i] & 0xC0) == 0x80;
+        if (sequence) {
+            point = *c & (0xFF >> (length + 1));
+            for (size_t i = 1; i < length; ++i) point = point << 6 | (c[i] & 0x3F);
+        } else {
+            length = 1;
+            if (point >= 0x80) point = code_point(ANSI_CHARSET, point);
+        }
+        c += length;
+        bool in_code_page = point < 0x80;
+        for (int code = 0x80; code <= 0xFF && !in_code_page; ++code)
+            in_code_page = code_point(ANSI_CHARSET, code) == point;
+        if (in_code_page)
+            append_utf8(name, point);
+        else
+            name += point > 0xFFFF ? "??" : "?";
+    }
+    return name;
+}
+
 bool find_font_file(const LOGFONTA& description, char* path, size_t size, int* index) {
     if (find_private_font(description, path, size, index)) return true;
-    const char* face = substitute_face(description.lfFaceName, description.lfCharSet);
+    std::string name = ansi_name(description.lfFaceName);
+    const char* face = substitute_face(name.c_str(), description.lfCharSet);
     MappedFace found;
     std::string file;
+    // The bitmap fonts only the Linux build draws stand in only for a name that no face Windows
+    // sees goes by, in any character set: Courier in Cyrillic is Windows' fallback face, not
+    // an X11 Courier.
     if (find_named(face, description, found) ||
-        (*face && font_config() &&
-         find_hidden_bitmap(font_config(), face, description.lfHeight, file, index)) ||
+        (*face && font_config() && faces_named(face).empty() &&
+         find_hidden_bitmap(font_config(), face, description, file, index)) ||
         find_named(fallback_face(description.lfPitchAndFamily), description, found) ||
         find_any(description, found)) {
         if (file.empty()) {
