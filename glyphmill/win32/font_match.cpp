@@ -33,8 +33,6 @@ struct MappedFace {
     bool bold;
     bool italic;
     bool bitmap;            // a Windows .fon strike
-    int cell_height;        // of a bitmap strike
-    int em_height;          // of a bitmap strike: its cell less the internal leading
     BYTE fnt_charset;       // of a bitmap strike
     uint32_t code_pages[2]; // OS/2 ulCodePageRange1 and 2
     bool unicode;           // has a Unicode character map
@@ -122,7 +120,7 @@ static bool read_face(const std::string& path, int index, MappedFace& mapped) {
     FT_Face face;
     if (!freetype_library() || FT_New_Face(freetype_library(), path.c_str(), index, &face) != 0)
         return false;
-    mapped = MappedFace{path, index, "", "", false, false, false, 0, 0, 0, {0, 0}, false, 0};
+    mapped = MappedFace{path, index, "", "", false, false, false, 0, {0, 0}, false, 0};
     mapped.family = sfnt_name(face, TT_NAME_ID_FONT_FAMILY);
     mapped.full_name = sfnt_name(face, TT_NAME_ID_FULL_NAME);
     if (mapped.family.empty() && face->family_name) mapped.family = face->family_name;
@@ -131,8 +129,6 @@ static bool read_face(const std::string& path, int index, MappedFace& mapped) {
     FT_WinFNT_HeaderRec header;
     if (FT_Get_WinFNT_Header(face, &header) == 0) {
         mapped.bitmap = true;
-        mapped.cell_height = header.pixel_height;
-        mapped.em_height = header.pixel_height - header.internal_leading;
         mapped.fnt_charset = header.charset;
         mapped.bold = header.weight > FW_MEDIUM;
         mapped.italic = header.italic;
@@ -292,26 +288,10 @@ static std::vector<MappedFace> faces_named(const char* face) {
     return kept;
 }
 
-// Of a bitmap family's strikes, the largest that is not taller than asked for, or else the
-// smallest: a negative height asks for the em, a positive one for the cell.
-static const MappedFace* nearest_strike(const std::vector<const MappedFace*>& strikes,
-                                        LONG height) {
-    const MappedFace* best = nullptr;
-    const MappedFace* smallest = nullptr;
-    for (const MappedFace* strike : strikes) {
-        int size = height < 0 ? strike->em_height : strike->cell_height;
-        LONG wanted = height < 0 ? -height : height;
-        if (!smallest || size < (height < 0 ? smallest->em_height : smallest->cell_height))
-            smallest = strike;
-        int best_size = best ? (height < 0 ? best->em_height : best->cell_height) : 0;
-        if (height != 0 && size <= wanted && (!best || size > best_size)) best = strike;
-    }
-    return best ? best : smallest;
-}
-
 // The face a family gives for the weight and slant asked for: the first in file order of the
 // same boldness and slant; failing that, the last of the same boldness, of the same slant, or
-// of all (a bold URW Bookman is its Light face, made bold).
+// of all (a bold URW Bookman is its Light face, made bold). Of a .fon file's strikes the one
+// for the size is chosen where the face is opened, for installed and private files alike.
 static const MappedFace* styled_face(const std::vector<const MappedFace*>& family,
                                      const LOGFONTA& description) {
     bool bold = description.lfWeight > FW_MEDIUM;
@@ -323,13 +303,7 @@ static const MappedFace* styled_face(const std::vector<const MappedFace*>& famil
         for (const MappedFace* face : family)
             if (pass == 1 ? face->bold == bold : pass == 2 ? face->italic == italic : true)
                 choice = face;
-    if (!choice || !choice->bitmap) return choice;
-    std::vector<const MappedFace*> strikes;
-    for (const MappedFace* face : family)
-        if (face->path == choice->path && face->bold == choice->bold &&
-            face->italic == choice->italic)
-            strikes.push_back(face);
-    return nearest_strike(strikes, description.lfHeight);
+    return choice;
 }
 
 // A face of that family, or with that full name, that carries the character set.
