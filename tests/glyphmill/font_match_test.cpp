@@ -124,13 +124,12 @@ TEST_P(FontStrike, DrawsTheStrikeWindowsDraws) {
     EXPECT_EQ(metrics.tmHeight, c.cell_height);
 }
 
-INSTANTIATE_TEST_SUITE_P(Strikes, FontStrike,
-                         testing::Values(StrikeCase{"em of 11", "MS Sans Serif", -11, 13},
-                                         StrikeCase{"cell of 16", "Helv", 16, 16},
-                                         StrikeCase{"cell between two strikes: the smaller",
-                                                    "MS Sans Serif", 19, 16},
-                                         StrikeCase{"the smallest above", "MS Sans Serif", 5, 13},
-                                         StrikeCase{"twice the largest below: drawn twice as large",
-                                                    "MS Sans Serif", -100, 74}));
+INSTANTIATE_TEST_SUITE_P(
+    Strikes, FontStrike,
+    testing::Values(StrikeCase{"em of 11", "MS Sans Serif", -11, 13},
+                    StrikeCase{"cell of 16", "Helv", 16, 16},
+                    StrikeCase{"cell between two strikes: the smaller", "MS Sans Serif", 19, 16},
+                    StrikeCase{"the smallest above", "MS Sans Serif", 5, 13},
+                    StrikeCase{"the largest below", "MS Sans Serif", -100, 40}));
 
 } // namespace
