@@ -15,8 +15,8 @@
 #       CFF, variable and bitmap-strike fonts), then captures every family name and every full
 #       name that fontconfig lists at the default size, and a sample of them in other sizes,
 #       styles and code pages; or only the tails of LIST (one run a line, as in
-#       agreement-broad.txt). The Windows build runs every run twice; runs whose two Windows
-#       files differ are left out of the figures. DIR (default build/sweep) keeps the list of
+#       agreement-broad.txt). The Windows build runs again wherever its file differs from the
+#       Linux build's; runs whose two Windows files differ are left out of the figures. DIR (default build/sweep) keeps the list of
 #       runs (runs.tsv), the report (report.txt) and every capture, in DIR/work/N.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -149,16 +149,11 @@ arguments() {
     *) printf '\t%s' "$1" ;;
     esac
 }
-windows_dirs=(windows)
-if [ "$mode" = all ]; then windows_dirs=(windows windows2); fi
-: >"$work/jobs"
-for side in "${windows_dirs[@]}"; do
-    for i in "${!tails[@]}"; do
-        mkdir -p "$work/$i/linux" "$work/$i/$side"
-        printf '%s\n' "${tails[$i]}" >"$work/$i/tail"
-        printf '%s%s\n' "$work/$i/$side" "$(arguments "${tails[$i]}")" >>"$work/jobs"
-    done
-done
+for i in "${!tails[@]}"; do
+    mkdir -p "$work/$i/linux" "$work/$i/windows"
+    printf '%s\n' "${tails[$i]}" >"$work/$i/tail"
+    printf '%s%s\n' "$work/$i/windows" "$(arguments "${tails[$i]}")"
+done >"$work/jobs"
 
 # One run of the Linux build in $1/linux, with its arguments in $1/tail; strace names the font
 # file that FreeType opens.
@@ -173,9 +168,10 @@ linux_run() {
 }
 
 # The Linux build beside the Windows build, which runs every run in one Wine session. The sweep
-# gives each half of the machine's cores.
+# runs as many of each at once as the machine has cores: a Windows run mostly waits for Wine's
+# start-up.
 workers=1
-if [ "$mode" = all ]; then workers=$((($(nproc) + 1) / 2)); fi
+if [ "$mode" = all ]; then workers=$(nproc); fi
 export -f linux_run
 export root mode
 for i in "${!tails[@]}"; do printf '%s\0' "$work/$i"; done |
@@ -186,6 +182,24 @@ if [ "$mode" != six ]; then debug=trace+font; fi
 WINEDEBUG=$debug tests/windows/wine-batch.sh -j "$workers" build/windows/glyphmill/glyphmill.exe \
     <"$work/jobs"
 wait "$linux"
+
+# The second Windows run, in a second session, only where the first differs from the Linux
+# build's file: where the two builds agree byte for byte, Windows has shown nothing to doubt.
+same_files() {
+    [ "$(cat "$1.status")" = 1 ] && [ "$(cat "$2.status")" = 1 ] &&
+        [ "$(basename "$1"/*.c)" = "$(basename "$2"/*.c)" ] &&
+        cmp -s "$1"/*.c <(tr -d '\r' <"$2"/*.c)
+}
+if [ "$mode" = all ]; then
+    for i in "${!tails[@]}"; do
+        if ! same_files "$work/$i/linux" "$work/$i/windows"; then
+            mkdir -p "$work/$i/windows2"
+            printf '%s%s\n' "$work/$i/windows2" "$(arguments "${tails[$i]}")"
+        fi
+    done >"$work/jobs2"
+    WINEDEBUG=-all tests/windows/wine-batch.sh -j "$workers" \
+        build/windows/glyphmill/glyphmill.exe <"$work/jobs2"
+fi
 
 # glyphmill ends with status 1 once it has written its one file.
 capture() {
@@ -225,7 +239,11 @@ fi
 
 for i in "${!tails[@]}"; do
     again=()
-    if [ "$mode" = all ]; then again=("$(capture "$work/$i/windows2")"); fi
+    if [ -e "$work/$i/windows2.status" ]; then
+        again=("$(capture "$work/$i/windows2")")
+    elif [ "$mode" = all ]; then
+        again=("$(capture "$work/$i/windows")")
+    fi
     printf '%s\t%s\t%s\t%s\t%s' "${tails[$i]//$'\t'/ }" "$(capture "$work/$i/linux")" \
         "$(capture "$work/$i/windows")" "$(linux_font "$work/$i/linux.trace")" \
         "$(windows_font "$work/$i/windows.err")"
