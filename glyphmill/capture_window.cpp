@@ -79,22 +79,14 @@ static void report_failure(const char* format, ...) {
 
 // The face as it may stand in a file name and in C identifiers: blanks dropped, and every
 // other character that is not an ASCII letter, digit or underscore turned into '_', so that no
-// face can lead the file out of the working directory or break the generated source. Windows
-// holds the name in its ANSI code page, one byte a character ('?' for one outside it, two for
-// one beyond the BMP); the Linux build holds it in UTF-8, whose sequences therefore count as
-// one character each, or two for four bytes, so that both builds make the same tag.
+// face can lead the file out of the working directory or break the generated source.
 static void copy_face_tag(char* tag, size_t size, const char* face) {
     size_t length = 0;
     for (const char* c = face; *c && length + 1 < size; ++c) {
         if (*c == ' ') continue;
         bool plain = (*c >= 'A' && *c <= 'Z') || (*c >= 'a' && *c <= 'z') ||
                      (*c >= '0' && *c <= '9') || *c == '_';
-        int extra = (*c & 0xE0) == 0xC0 ? 1 : (*c & 0xF0) == 0xE0 ? 2 : (*c & 0xF8) == 0xF0 ? 3 : 0;
-        bool sequence = extra > 0;
-        for (int i = 1; sequence && i <= extra; ++i) sequence = (c[i] & 0xC0) == 0x80;
-        if (sequence) c += extra;
         tag[length++] = plain ? *c : '_';
-        if (sequence && extra == 3 && length + 1 < size) tag[length++] = '_';
     }
     tag[length] = 0;
 }

@@ -358,9 +358,10 @@ static bool find_any(const LOGFONTA& description, MappedFace& found) {
 }
 
 // Whether a bitmap font carries the code page: the characters it places at 0xC0 to 0xFF, its
-// letters in every code page glyphmill asks for.
+// letters in every code page glyphmill asks for. Any bitmap font serves Latin 1, the code page
+// these fonts are drawn in where no other is asked for.
 static bool carries_code_page(FcPattern* font, BYTE charset) {
-    if (charset == DEFAULT_CHARSET) return true;
+    if (charset == DEFAULT_CHARSET || charset == ANSI_CHARSET) return true;
     FcCharSet* characters = nullptr;
     if (FcPatternGetCharSet(font, FC_CHARSET, 0, &characters) != FcResultMatch) return false;
     for (int code = 0xC0; code <= 0xFF; ++code) {
@@ -428,39 +429,13 @@ static bool find_hidden_bitmap(FcConfig* config, const char* face, const LOGFONT
     return best_distance >= 0;
 }
 
-// The layer's face names come in UTF-8, while Windows reads a LOGFONTA's name in its ANSI code
-// page, 1252, where a character outside it becomes '?' (two for one beyond the BMP, one for each
-// UTF-16 unit). The name as Windows reads it finds what Windows finds: a Japanese name, say,
-// finds no face. A byte that is no UTF-8 stands for its character in code page 1252.
-static std::string ansi_name(const char* face) {
-    std::string name;
-    for (const unsigned char* c = reinterpret_cast<const unsigned char*>(face); *c;) {
-        size_t length = utf8_length(*c);
-        uint32_t point = *c;
-        bool sequence = length > 1;
-        for (size_t i = 1; sequence && i < length; ++i) sequence = (c[i] & 0xC0) == 0x80;
-        if (sequence) {
-            point = *c & (0xFF >> (length + 1));
-            for (size_t i = 1; i < length; ++i) point = point << 6 | (c[i] & 0x3F);
-        } else {
-            length = 1;
-            if (point >= 0x80) point = code_point(ANSI_CHARSET, point);
-        }
-        c += length;
-        bool in_code_page = point < 0x80;
-        for (int code = 0x80; code <= 0xFF && !in_code_page; ++code)
-            in_code_page = code_point(ANSI_CHARSET, code) == point;
-        if (in_code_page)
-            append_utf8(name, point);
-        else
-            name += point > 0xFFFF ? "??" : "?";
-    }
-    return name;
-}
-
+// A LOGFONTA's face name is in the ANSI code page, as Windows hands a program its command line;
+// the fonts' names are read in UTF-8.
 bool find_font_file(const LOGFONTA& description, char* path, size_t size, int* index) {
-    if (find_private_font(description, path, size, index)) return true;
-    std::string name = ansi_name(description.lfFaceName);
+    std::string name = utf8_from_ansi(description.lfFaceName);
+    LOGFONTA in_utf8 = description;
+    snprintf(in_utf8.lfFaceName, sizeof in_utf8.lfFaceName, "%s", name.c_str());
+    if (find_private_font(in_utf8, path, size, index)) return true;
     const char* face = substitute_face(name.c_str(), description.lfCharSet);
     MappedFace found;
     std::string file;

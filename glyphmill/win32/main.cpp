@@ -1,8 +1,11 @@
 // The process entry on Linux: the command-line tail that Windows hands to WinMain is the
 // arguments after the program's name, joined by single blanks. An option's value that holds a
 // blank, such as a path, is put in double quotes, as a Windows shell passes it, so that it
-// stays one word; the face behind the options is joined as it stands, as it always was.
+// stays one word; the face behind the options is joined as it stands, as it always was, but
+// in Windows' ANSI code page, as Windows hands it over.
 #include "windows.h"
+
+#include "objects.h"
 
 #include "options.h"
 
@@ -30,7 +33,7 @@ int main(int argc, char** argv) {
         }
         bool quote = options && strpbrk(argument, " \t") && !strchr(argument, '"');
         if (quote) tail += '"';
-        tail += argument;
+        tail += options ? argument : ansi_from_utf8(argument);
         if (quote) tail += '"';
     }
     return WinMain(&module, nullptr, tail.data(), SW_SHOW);

@@ -165,9 +165,12 @@ TEST_F(Program, HostileFacesStayInTheDirectoryAndCompile) {
         const char* tail;
         const char* face;
     };
-    for (Case c : {Case{"x/../../name", "x_______name"}, Case{"a-b", "a_b"},
-                   Case{"*/ int injected; /*", "__intinjected___"},
-                   Case{"\"quoted\" 'name'", "quotedname"}, Case{"caf\xc3\xa9", "caf__"}}) {
+    for (Case c :
+         {Case{"x/../../name", "x_______name"}, Case{"a-b", "a_b"},
+          Case{"*/ int injected; /*", "__intinjected___"}, Case{"\"quoted\" 'name'", "quotedname"},
+          // As Windows' ANSI code page holds the name: é, ő as its best fit o, and ゴ,
+          // which code page 1252 lacks, as '?'.
+          Case{"caf\xc3\xa9", "caf_"}, Case{"D\xc5\x91lt", "Dolt"}, Case{"\xe3\x82\xb4x", "_x"}}) {
         SCOPED_TRACE(c.tail);
         ProgramRun run = run_glyphmill(dir, {c.tail});
         EXPECT_EQ(run.status, 1) << run.err;
@@ -601,7 +604,8 @@ TEST_F(Program, ReportsEscapeWhatWasGiven) {
                                     "face\xc3\xa9"},
                                    {{fonts_conf}});
     EXPECT_EQ(run.status, 2);
-    expect_one_line_report(run, "cannot open the font \"evil\\n\\x1b]0;title\\x07face\\xc3\\xa9\"");
+    // The face is read in Windows' ANSI code page, as Windows hands it over: é is 0xE9.
+    expect_one_line_report(run, "cannot open the font \"evil\\n\\x1b]0;title\\x07face\\xe9\"");
     run = run_glyphmill(dir, {"-o", "a\nb/c.c", "DejaVu Sans"});
     EXPECT_EQ(run.status, 2);
     expect_one_line_report(run, "cannot write a\\nb/c.c: No such file or directory");
