@@ -444,6 +444,30 @@ TEST_F(Program, BitmapFontIsDrawnPixelForPixelEvenWhenHidden) {
     expect_round_trip("winGlyphmillTest5x8.c");
 }
 
+// A bitmap font stands in only for a name that no face Windows sees goes by, and only in a code
+// page whose letters it has: a Courier BDF leaves Courier to Windows' own coure.fon, and a
+// Latin BDF asked for in Cyrillic gives way to Windows' fallback face, Liberation Sans.
+TEST_F(Program, BitmapFontOnlyWhereWindowsHasNoFace) {
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* file;
+    };
+    std::string fonts_conf = private_fonts(root, true);
+    write_file(root + "/fonts/test.bdf", bdf_font("Glyphmill Test", 5));
+    write_file(root + "/fonts/courier.bdf", bdf_font("Courier", 5));
+    symlink("/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf",
+            (root + "/fonts/LiberationSans-Regular.ttf").c_str());
+    for (const Case& c :
+         {Case{{"Glyphmill Test"}, "winGlyphmillTest5x8.c"}, Case{{"Courier"}, "winCourier8x13.c"},
+          Case{{"--charset", "russian", "Glyphmill Test"}, "winGlyphmillTest125114x12.c"}}) {
+        SCOPED_TRACE(c.file);
+        ProgramRun run = run_glyphmill(dir, c.arguments, {{fonts_conf}});
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_EQ(files_in(dir), std::set<std::string>({c.file}));
+        unlink((dir + "/" + c.file).c_str());
+    }
+}
+
 TEST_F(Program, GlyphTooWideForTheTablesIsRefused) {
     std::string fonts_conf = private_fonts(root, false);
     write_file(root + "/fonts/wide.bdf", bdf_font("Glyphmill Wide", 300));
