@@ -238,14 +238,18 @@ if [ "$mode" = six ]; then
 fi
 
 for i in "${!tails[@]}"; do
+    windows=windows
     again=()
     if [ -e "$work/$i/windows2.status" ]; then
+        # Wine under load now and then fails to open the capture window: the second run stands
+        # in for such a first one.
+        if grep -q 'cannot open the capture window' "$work/$i/windows.err"; then windows=windows2; fi
         again=("$(capture "$work/$i/windows2")")
     elif [ "$mode" = all ]; then
         again=("$(capture "$work/$i/windows")")
     fi
     printf '%s\t%s\t%s\t%s\t%s' "${tails[$i]//$'\t'/ }" "$(capture "$work/$i/linux")" \
-        "$(capture "$work/$i/windows")" "$(linux_font "$work/$i/linux.trace")" \
+        "$(capture "$work/$i/$windows")" "$(linux_font "$work/$i/linux.trace")" \
         "$(windows_font "$work/$i/windows.err")"
     if [ "$mode" = all ]; then printf '\t%s' "${again[0]}"; fi
     printf '\n'

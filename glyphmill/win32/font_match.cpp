@@ -268,10 +268,13 @@ static std::vector<MappedFace> faces_named(const char* face) {
         std::string path = pattern_file(font, &index);
         if (!path.empty() && read_face(path, index, mapped)) faces.push_back(mapped);
     }
-    // Windows takes fonts in the order of their files, and of two copies of the same face
-    // keeps the later revision.
+    // Windows takes fonts in the order of their files, folder by folder as fontconfig scans
+    // them (a/x before a-b/x), and of two copies of the same face keeps the later revision.
     std::stable_sort(faces.begin(), faces.end(), [](const MappedFace& a, const MappedFace& b) {
-        return a.path != b.path ? a.path < b.path : a.index < b.index;
+        if (a.path == b.path) return a.index < b.index;
+        return std::lexicographical_compare(
+            a.path.begin(), a.path.end(), b.path.begin(), b.path.end(),
+            [](char x, char y) { return (x == '/' ? '\0' : x) < (y == '/' ? '\0' : y); });
     });
     std::vector<MappedFace> kept;
     for (const MappedFace& candidate : faces) {
