@@ -197,7 +197,7 @@ if [ "$mode" = all ]; then
             printf '%s%s\n' "$work/$i/windows2" "$(arguments "${tails[$i]}")"
         fi
     done >"$work/jobs2"
-    WINEDEBUG=-all tests/windows/wine-batch.sh -j "$workers" \
+    WINEDEBUG=$debug tests/windows/wine-batch.sh -j "$workers" \
         build/windows/glyphmill/glyphmill.exe <"$work/jobs2"
 fi
 
@@ -250,7 +250,7 @@ for i in "${!tails[@]}"; do
     fi
     printf '%s\t%s\t%s\t%s\t%s' "${tails[$i]//$'\t'/ }" "$(capture "$work/$i/linux")" \
         "$(capture "$work/$i/$windows")" "$(linux_font "$work/$i/linux.trace")" \
-        "$(windows_font "$work/$i/windows.err")"
+        "$(windows_font "$work/$i/$windows.err")"
     if [ "$mode" = all ]; then printf '\t%s' "${again[0]}"; fi
     printf '\n'
 done >"$work/runs"
