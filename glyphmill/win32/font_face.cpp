@@ -412,16 +412,20 @@ static bool set_up_face(FontFace* font, const LOGFONTA& description) {
     return true;
 }
 
-// A Windows FON file holds one FNT face per size. Windows takes the largest whose em (for a
-// negative height) or cell (for a positive one) does not pass the height asked for, or the
-// smallest when all do; and it draws that one twice as large when the height asked for is
-// twice its size or more.
+// A Windows FON file holds one FNT face per size (and per weight and slant). Of those of the
+// chosen face's weight and slant, Windows takes the largest whose em (for a negative height) or
+// cell (for a positive one) does not pass the height asked for, or the smallest when all do;
+// and it draws that one twice as large when the height asked for is twice its size or more.
+// This is the one place that chooses a strike: the font mapper names only the face.
 static int fnt_strike_index(const char* path, int index, LONG height, int* magnify) {
     FT_Face face;
     *magnify = 1;
-    if (FT_New_Face(freetype_library(), path, -1, &face) != 0) return index;
+    if (FT_New_Face(freetype_library(), path, index, &face) != 0) return index;
     FT_Long faces = face->num_faces;
+    FT_WinFNT_HeaderRec chosen;
+    bool chosen_fnt = FT_Get_WinFNT_Header(face, &chosen) == 0;
     FT_Done_Face(face);
+    if (!chosen_fnt) return index;
     int best = index, smallest = index;
     long best_size = -1, smallest_size = LONG_MAX;
     long wanted = height < 0 ? -long(height) : height > 0 ? height : default_em_pixels;
@@ -430,7 +434,9 @@ static int fnt_strike_index(const char* path, int index, LONG height, int* magni
         if (FT_New_Face(freetype_library(), path, i, &face) != 0) continue;
         bool fnt = FT_Get_WinFNT_Header(face, &header) == 0;
         FT_Done_Face(face);
-        if (!fnt) continue;
+        if (!fnt || (header.weight > FW_MEDIUM) != (chosen.weight > FW_MEDIUM) ||
+            !header.italic != !chosen.italic)
+            continue;
         long size = height > 0 ? long(header.pixel_height)
                                : long(header.pixel_height) - header.internal_leading;
         if (size <= wanted && size > best_size) {

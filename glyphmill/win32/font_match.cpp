@@ -33,17 +33,34 @@ struct MappedFace {
     bool bold;
     bool italic;
     bool bitmap;            // a Windows .fon strike
-    int cell_height;        // of a bitmap strike
-    int em_height;          // of a bitmap strike: its cell less the internal leading
     BYTE fnt_charset;       // of a bitmap strike
     uint32_t code_pages[2]; // OS/2 ulCodePageRange1 and 2
     bool unicode;           // has a Unicode character map
     FT_Fixed revision;      // head.fontRevision
 };
 
-// Names compare as Windows compares them: without regard to case.
+// Windows keeps a face name in LF_FACESIZE UTF-16 units, less the terminating zero, both in the
+// names of its fonts and in a logical font: a longer name is known by its first 31.
+constexpr int kept_name_units = LF_FACESIZE - 1;
+
+static size_t utf8_length(unsigned char lead) {
+    return lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+}
+
+static std::string kept_name(const std::string& name) {
+    size_t end = 0;
+    for (int units = 0; end < name.size();) {
+        size_t length = utf8_length((unsigned char)name[end]);
+        units += length == 4 ? 2 : 1;
+        if (units > kept_name_units) break;
+        end += length;
+    }
+    return name.substr(0, end);
+}
+
+// Names compare as Windows compares them: without regard to case, as far as Windows keeps them.
 static bool same_name(const std::string& a, const char* b) {
-    return strcasecmp(a.c_str(), b) == 0;
+    return strcasecmp(kept_name(a).c_str(), kept_name(b).c_str()) == 0;
 }
 
 // Family names compare as fontconfig compares them: without regard to case or blanks. The font
@@ -103,7 +120,7 @@ static bool read_face(const std::string& path, int index, MappedFace& mapped) {
     FT_Face face;
     if (!freetype_library() || FT_New_Face(freetype_library(), path.c_str(), index, &face) != 0)
         return false;
-    mapped = MappedFace{path, index, "", "", false, false, false, 0, 0, 0, {0, 0}, false, 0};
+    mapped = MappedFace{path, index, "", "", false, false, false, 0, {0, 0}, false, 0};
     mapped.family = sfnt_name(face, TT_NAME_ID_FONT_FAMILY);
     mapped.full_name = sfnt_name(face, TT_NAME_ID_FULL_NAME);
     if (mapped.family.empty() && face->family_name) mapped.family = face->family_name;
@@ -112,8 +129,6 @@ static bool read_face(const std::string& path, int index, MappedFace& mapped) {
     FT_WinFNT_HeaderRec header;
     if (FT_Get_WinFNT_Header(face, &header) == 0) {
         mapped.bitmap = true;
-        mapped.cell_height = header.pixel_height;
-        mapped.em_height = header.pixel_height - header.internal_leading;
         mapped.fnt_charset = header.charset;
         mapped.bold = header.weight > FW_MEDIUM;
         mapped.italic = header.italic;
@@ -217,7 +232,7 @@ static bool windows_can_open(FcPattern* font) {
 static bool names_loosely(FcPattern* font, const char* object, const char* face) {
     FcChar8* name;
     for (int i = 0; FcPatternGetString(font, object, i, &name) == FcResultMatch; ++i)
-        if (same_family(reinterpret_cast<const char*>(name), face)) return true;
+        if (same_family(kept_name(reinterpret_cast<const char*>(name)).c_str(), face)) return true;
     return false;
 }
 
@@ -253,10 +268,13 @@ static std::vector<MappedFace> faces_named(const char* face) {
         std::string path = pattern_file(font, &index);
         if (!path.empty() && read_face(path, index, mapped)) faces.push_back(mapped);
     }
-    // Windows takes fonts in the order of their files, and of two copies of the same face
-    // keeps the later revision.
+    // Windows takes fonts in the order of their files, folder by folder as fontconfig scans
+    // them (a/x before a-b/x), and of two copies of the same face keeps the later revision.
     std::stable_sort(faces.begin(), faces.end(), [](const MappedFace& a, const MappedFace& b) {
-        return a.path != b.path ? a.path < b.path : a.index < b.index;
+        if (a.path == b.path) return a.index < b.index;
+        return std::lexicographical_compare(
+            a.path.begin(), a.path.end(), b.path.begin(), b.path.end(),
+            [](char x, char y) { return (x == '/' ? '\0' : x) < (y == '/' ? '\0' : y); });
     });
     std::vector<MappedFace> kept;
     for (const MappedFace& candidate : faces) {
@@ -273,26 +291,10 @@ static std::vector<MappedFace> faces_named(const char* face) {
     return kept;
 }
 
-// Of a bitmap family's strikes, the largest that is not taller than asked for, or else the
-// smallest: a negative height asks for the em, a positive one for the cell.
-static const MappedFace* nearest_strike(const std::vector<const MappedFace*>& strikes,
-                                        LONG height) {
-    const MappedFace* best = nullptr;
-    const MappedFace* smallest = nullptr;
-    for (const MappedFace* strike : strikes) {
-        int size = height < 0 ? strike->em_height : strike->cell_height;
-        LONG wanted = height < 0 ? -height : height;
-        if (!smallest || size < (height < 0 ? smallest->em_height : smallest->cell_height))
-            smallest = strike;
-        int best_size = best ? (height < 0 ? best->em_height : best->cell_height) : 0;
-        if (height != 0 && size <= wanted && (!best || size > best_size)) best = strike;
-    }
-    return best ? best : smallest;
-}
-
 // The face a family gives for the weight and slant asked for: the first in file order of the
 // same boldness and slant; failing that, the last of the same boldness, of the same slant, or
-// of all (a bold URW Bookman is its Light face, made bold).
+// of all (a bold URW Bookman is its Light face, made bold). Of a .fon file's strikes the one
+// for the size is chosen where the face is opened, for installed and private files alike.
 static const MappedFace* styled_face(const std::vector<const MappedFace*>& family,
                                      const LOGFONTA& description) {
     bool bold = description.lfWeight > FW_MEDIUM;
@@ -304,13 +306,7 @@ static const MappedFace* styled_face(const std::vector<const MappedFace*>& famil
         for (const MappedFace* face : family)
             if (pass == 1 ? face->bold == bold : pass == 2 ? face->italic == italic : true)
                 choice = face;
-    if (!choice || !choice->bitmap) return choice;
-    std::vector<const MappedFace*> strikes;
-    for (const MappedFace* face : family)
-        if (face->path == choice->path && face->bold == choice->bold &&
-            face->italic == choice->italic)
-            strikes.push_back(face);
-    return nearest_strike(strikes, description.lfHeight);
+    return choice;
 }
 
 // A face of that family, or with that full name, that carries the character set.
@@ -364,15 +360,42 @@ static bool find_any(const LOGFONTA& description, MappedFace& found) {
     return false;
 }
 
+// Whether a bitmap font carries the code page: the characters it places at 0xC0 to 0xFF, its
+// letters in every code page glyphmill asks for. Any bitmap font serves Latin 1, the code page
+// these fonts are drawn in where no other is asked for.
+static bool carries_code_page(FcPattern* font, BYTE charset) {
+    if (charset == DEFAULT_CHARSET || charset == ANSI_CHARSET) return true;
+    FcCharSet* characters = nullptr;
+    if (FcPatternGetCharSet(font, FC_CHARSET, 0, &characters) != FcResultMatch) return false;
+    for (int code = 0xC0; code <= 0xFF; ++code) {
+        uint32_t point = code_point(charset, code);
+        if (point != 0xFFFF && !FcCharSetHasChar(characters, point)) return false;
+    }
+    return true;
+}
+
+// How far a bitmap font is from the weight and slant asked for: 0 when both agree.
+static int style_distance(FcPattern* font, const LOGFONTA& description) {
+    int weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN;
+    FcPatternGetInteger(font, FC_WEIGHT, 0, &weight);
+    FcPatternGetInteger(font, FC_SLANT, 0, &slant);
+    bool bold = weight > FC_WEIGHT_MEDIUM;
+    bool italic = slant != FC_SLANT_ROMAN;
+    return (bold != (description.lfWeight > FW_MEDIUM)) + (italic != (description.lfItalic != 0));
+}
+
 // Among the bitmap fonts (BDF, PCF) of the family, which Windows cannot draw and the system's
-// configuration commonly hides from ordinary matching, the one nearest the size asked for; the
-// directory caches still list them.
-static bool find_hidden_bitmap(FcConfig* config, const char* face, LONG height, std::string& path,
-                               int* index) {
+// configuration commonly hides from ordinary matching, one that carries the code page: of the
+// weight and slant asked for where the family has it, and of those the one nearest the size
+// asked for. The directory caches still list them.
+static bool find_hidden_bitmap(FcConfig* config, const char* face, const LOGFONTA& description,
+                               std::string& path, int* index) {
     FcStrList* dirs = FcConfigGetFontDirs(config);
     if (!dirs) return false;
+    LONG height = description.lfHeight;
     double wanted = height < 0 ? -height : height;
     double best_distance = -1;
+    int best_style = 0;
     for (FcChar8* dir; (dir = FcStrListNext(dirs));) {
         FcCache* cache = FcDirCacheRead(dir, FcFalse, config);
         if (!cache) continue;
@@ -384,18 +407,23 @@ static bool find_hidden_bitmap(FcConfig* config, const char* face, LONG height, 
             if (!format ||
                 (strcmp(reinterpret_cast<const char*>(format), "PCF") != 0 &&
                  strcmp(reinterpret_cast<const char*>(format), "BDF") != 0) ||
-                !names_loosely(font, FC_FAMILY, face))
+                !names_loosely(font, FC_FAMILY, face) ||
+                !carries_code_page(font, description.lfCharSet))
                 continue;
             double pixels = 0;
             FcPatternGetDouble(font, FC_PIXEL_SIZE, 0, &pixels);
             double distance = pixels > wanted ? pixels - wanted : wanted - pixels;
-            if (best_distance >= 0 && distance >= best_distance) continue;
+            int style = style_distance(font, description);
+            if (best_distance >= 0 &&
+                (style > best_style || (style == best_style && distance >= best_distance)))
+                continue;
             int font_index = 0;
             std::string file = pattern_file(font, &font_index);
             if (file.empty()) continue;
             path = file;
             *index = font_index;
             best_distance = distance;
+            best_style = style;
         }
         if (set) FcFontSetDestroy(set);
         FcDirCacheUnload(cache);
@@ -404,14 +432,22 @@ static bool find_hidden_bitmap(FcConfig* config, const char* face, LONG height, 
     return best_distance >= 0;
 }
 
+// A LOGFONTA's face name is in the ANSI code page, as Windows hands a program its command line;
+// the fonts' names are read in UTF-8.
 bool find_font_file(const LOGFONTA& description, char* path, size_t size, int* index) {
-    if (find_private_font(description, path, size, index)) return true;
-    const char* face = substitute_face(description.lfFaceName, description.lfCharSet);
+    std::string name = utf8_from_ansi(description.lfFaceName);
+    LOGFONTA in_utf8 = description;
+    snprintf(in_utf8.lfFaceName, sizeof in_utf8.lfFaceName, "%s", name.c_str());
+    if (find_private_font(in_utf8, path, size, index)) return true;
+    const char* face = substitute_face(name.c_str(), description.lfCharSet);
     MappedFace found;
     std::string file;
+    // The bitmap fonts only the Linux build draws stand in only for a name that no face Windows
+    // sees goes by, in any character set: Courier in Cyrillic is Windows' fallback face, not
+    // an X11 Courier.
     if (find_named(face, description, found) ||
-        (*face && font_config() &&
-         find_hidden_bitmap(font_config(), face, description.lfHeight, file, index)) ||
+        (*face && font_config() && faces_named(face).empty() &&
+         find_hidden_bitmap(font_config(), face, description, file, index)) ||
         find_named(fallback_face(description.lfPitchAndFamily), description, found) ||
         find_any(description, found)) {
         if (file.empty()) {

@@ -2,9 +2,11 @@
 // arguments after the program's name, joined by single blanks. The options and their values are
 // quoted as a Windows command line carries them, so that the options are read back exactly as
 // given: an empty value stays an empty value (""), a path with blanks or quotes stays one word.
-// The face behind the options is joined as it stands, as it always was, except that an empty
-// argument is kept as "", as Windows passes it.
+// The face behind the options is joined as it stands, as it always was, but in Windows' ANSI
+// code page, as Windows hands it over; an empty argument is kept as "", as Windows passes it.
 #include "windows.h"
+
+#include "objects.h"
 
 #include <cstring>
 #include <string>
@@ -61,7 +63,7 @@ int main(int argc, char** argv) {
         if (options || !*argument)
             append_quoted(tail, argument);
         else
-            tail += argument;
+            tail += ansi_from_utf8(argument);
     }
     return WinMain(&module, nullptr, tail.data(), SW_SHOW);
 }

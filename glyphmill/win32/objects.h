@@ -123,3 +123,7 @@ const char* fallback_face(BYTE pitch_and_family);
 
 // The Unicode code point that a one-byte code stands for in the character set.
 uint32_t code_point(BYTE charset, int code);
+
+// Text as Windows converts it into its ANSI code page, 1252, and back: see ansi_names.cpp.
+std::string ansi_from_utf8(const char* text);
+std::string utf8_from_ansi(const char* text);

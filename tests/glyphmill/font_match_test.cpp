@@ -55,6 +55,9 @@ INSTANTIATE_TEST_SUITE_P(
                                ANSI_CHARSET, 0, "DejaVuSans.ttf", 0},
                     ChoiceCase{"blanks count", "DejaVuSans", -11, FW_NORMAL, 0, ANSI_CHARSET, 0,
                                "LiberationSans-Regular.ttf", 0},
+                    ChoiceCase{"a name of 32 characters or more by its first 31",
+                               "DejaVu Sans Condensed Bold Oblique", -11, FW_NORMAL, 0,
+                               ANSI_CHARSET, 0, "DejaVuSansCondensed-BoldOblique.ttf", 0},
                     ChoiceCase{"bold face of the family", "DejaVu Sans", -11, FW_BOLD, 0,
                                ANSI_CHARSET, 0, "DejaVuSans-Bold.ttf", 0},
                     ChoiceCase{"regular face made bold", "DejaVu Serif", -11, FW_BOLD, 0,
@@ -87,16 +90,50 @@ INSTANTIATE_TEST_SUITE_P(
                                RUSSIAN_CHARSET, 0, "LiberationSans-Regular.ttf", 0},
                     ChoiceCase{"bitmap font for its code page only", "MS Sans Serif", -11,
                                FW_NORMAL, 0, RUSSIAN_CHARSET, 0, "LiberationSans-Regular.ttf", 0},
-                    ChoiceCase{"bitmap strike: em of 11", "MS Sans Serif", -11, FW_NORMAL, 0,
+                    ChoiceCase{"bitmap font by its family", "MS Sans Serif", -11, FW_NORMAL, 0,
                                ANSI_CHARSET, 0, "sserife.fon", 0},
-                    ChoiceCase{"bitmap strike: cell of 16", "Helv", 16, FW_NORMAL, 0, ANSI_CHARSET,
-                               0, "sserife.fon", 1},
-                    ChoiceCase{"bitmap strike: the largest below", "MS Sans Serif", -100, FW_NORMAL,
-                               0, ANSI_CHARSET, 0, "sserife.fon", 2},
-                    ChoiceCase{"bitmap strike: the smallest above", "MS Sans Serif", 5, FW_NORMAL,
-                               0, ANSI_CHARSET, 0, "sserife.fon", 0},
                     ChoiceCase{"bold bitmap font", "System", 16, FW_BOLD, 0, ANSI_CHARSET, 0,
                                "vgasys.fon", 0}));
+
+// Of a .fon file's strikes, the one Windows draws for the height asked for, told by its cell
+// height: sserife.fon's smallest strikes have cells of 13 and 16 pixels, its largest of 40.
+struct StrikeCase {
+    const char* why;
+    const char* face;
+    LONG height;
+    LONG cell_height;
+};
+
+void PrintTo(const StrikeCase& strike, std::ostream* out) {
+    *out << strike.why;
+}
+
+class FontStrike : public testing::TestWithParam<StrikeCase> {};
+
+TEST_P(FontStrike, DrawsTheStrikeWindowsDraws) {
+    const StrikeCase& c = GetParam();
+    LOGFONTA description{};
+    description.lfHeight = c.height;
+    description.lfWeight = FW_NORMAL;
+    description.lfCharSet = ANSI_CHARSET;
+    snprintf(description.lfFaceName, sizeof description.lfFaceName, "%s", c.face);
+    HFONT font = CreateFontIndirectA(&description);
+    ASSERT_NE(font, nullptr);
+    HDC dc = GetDC(nullptr);
+    SelectObject(dc, font);
+    TEXTMETRICA metrics{};
+    EXPECT_TRUE(GetTextMetricsA(dc, &metrics));
+    ReleaseDC(nullptr, dc);
+    EXPECT_EQ(metrics.tmHeight, c.cell_height);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Strikes, FontStrike,
+    testing::Values(StrikeCase{"em of 11", "MS Sans Serif", -11, 13},
+                    StrikeCase{"cell of 16", "Helv", 16, 16},
+                    StrikeCase{"cell between two strikes: the smaller", "MS Sans Serif", 19, 16},
+                    StrikeCase{"the smallest above", "MS Sans Serif", 5, 13},
+                    StrikeCase{"the largest below", "MS Sans Serif", -100, 40}));
 
 } // namespace
 

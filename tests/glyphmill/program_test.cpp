@@ -198,9 +198,12 @@ TEST_F(Program, HostileFacesStayInTheDirectoryAndCompile) {
         const char* tail;
         const char* face;
     };
-    for (Case c : {Case{"x/../../name", "x_______name"}, Case{"a-b", "a_b"},
-                   Case{"*/ int injected; /*", "__intinjected___"},
-                   Case{"\"quoted\" 'name'", "quotedname"}, Case{"caf\xc3\xa9", "caf__"}}) {
+    for (Case c :
+         {Case{"x/../../name", "x_______name"}, Case{"a-b", "a_b"},
+          Case{"*/ int injected; /*", "__intinjected___"}, Case{"\"quoted\" 'name'", "quotedname"},
+          // As Windows' ANSI code page holds the name: é, ő as its best fit o, and ゴ,
+          // which code page 1252 lacks, as '?'.
+          Case{"caf\xc3\xa9", "caf_"}, Case{"D\xc5\x91lt", "Dolt"}, Case{"\xe3\x82\xb4x", "_x"}}) {
         SCOPED_TRACE(c.tail);
         ProgramRun run = run_glyphmill(dir, {c.tail});
         EXPECT_EQ(run.status, 1) << run.err;
@@ -519,6 +522,30 @@ TEST_F(Program, BitmapFontIsDrawnPixelForPixelEvenWhenHidden) {
     EXPECT_EQ(font.glyphs[0].picture, a);
     EXPECT_EQ(font.glyphs[2].picture, c);
     expect_round_trip("winGlyphmillTest5x8.c");
+}
+
+// A bitmap font stands in only for a name that no face Windows sees goes by, and only in a code
+// page whose letters it has: a Courier BDF leaves Courier to Windows' own coure.fon, and a
+// Latin BDF asked for in Cyrillic gives way to Windows' fallback face, Liberation Sans.
+TEST_F(Program, BitmapFontOnlyWhereWindowsHasNoFace) {
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* file;
+    };
+    std::string fonts_conf = private_fonts(root, true);
+    write_file(root + "/fonts/test.bdf", bdf_font("Glyphmill Test", 5));
+    write_file(root + "/fonts/courier.bdf", bdf_font("Courier", 5));
+    symlink("/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf",
+            (root + "/fonts/LiberationSans-Regular.ttf").c_str());
+    for (const Case& c :
+         {Case{{"Glyphmill Test"}, "winGlyphmillTest5x8.c"}, Case{{"Courier"}, "winCourier8x13.c"},
+          Case{{"--charset", "russian", "Glyphmill Test"}, "winGlyphmillTest125114x12.c"}}) {
+        SCOPED_TRACE(c.file);
+        ProgramRun run = run_glyphmill(dir, c.arguments, {{fonts_conf}});
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_EQ(files_in(dir), std::set<std::string>({c.file}));
+        unlink((dir + "/" + c.file).c_str());
+    }
 }
 
 TEST_F(Program, GlyphTooWideForTheTablesIsRefused) {
@@ -857,7 +884,8 @@ TEST_F(Program, ReportsEscapeWhatWasGiven) {
                                     "face\xc3\xa9"},
                                    {{fonts_conf}});
     EXPECT_EQ(run.status, 2);
-    expect_one_line_report(run, "cannot open the font \"evil\\n\\x1b]0;title\\x07face\\xc3\\xa9\"");
+    // The face is read in Windows' ANSI code page, as Windows hands it over: é is 0xE9.
+    expect_one_line_report(run, "cannot open the font \"evil\\n\\x1b]0;title\\x07face\\xe9\"");
     run = run_glyphmill(dir, {"-o", "a\nb/c.c", "DejaVu Sans"});
     EXPECT_EQ(run.status, 2);
     expect_one_line_report(run, "cannot write a\\nb/c.c: No such file or directory");

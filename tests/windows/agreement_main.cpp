@@ -5,7 +5,7 @@
 // glyphmill_agreement --broad RUNS
 // Prints the broad run's report (see broad_report.h). Each line of RUNS is one run: the tail,
 // the Linux and the Windows capture (empty when none) and the font file each drew from, joined
-// by tabs.
+// by tabs; a sixth field, where the Windows build ran twice, holds its second capture.
 #include "agreement.h"
 #include "broad_report.h"
 #include "test_files.h"
@@ -37,11 +37,14 @@ static int broad(const char* path) {
     std::vector<BroadRun> runs;
     for (std::string line; std::getline(list, line);) {
         std::vector<std::string> fields = tab_fields(line);
-        if (fields.size() != 5) {
-            fprintf(stderr, "glyphmill_agreement: %s: not five fields: %s\n", path, line.c_str());
+        if (fields.size() != 5 && fields.size() != 6) {
+            fprintf(stderr, "glyphmill_agreement: %s: not five or six fields: %s\n", path,
+                    line.c_str());
             return 2;
         }
-        runs.push_back({fields[0], fields[1], fields[2], fields[3], fields[4]});
+        bool twice = fields.size() == 6;
+        runs.push_back(
+            {fields[0], fields[1], fields[2], fields[3], fields[4], twice ? fields[5] : "", twice});
     }
     if (runs.empty()) {
         fprintf(stderr, "glyphmill_agreement: %s: no runs\n", path);

@@ -4,6 +4,7 @@
 #include "test_files.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 
 namespace {
@@ -49,13 +50,35 @@ std::string difference_kinds(const FaceAgreement& agreement) {
     return kinds.empty() ? "elsewhere in the file" : kinds;
 }
 
+// "N (P%)" of the whole, to one decimal.
+std::string share(int part, int whole) {
+    char text[64];
+    snprintf(text, sizeof text, "%d (%.1f%%)", part, whole ? 100.0 * part / whole : 0.0);
+    return text;
+}
+
+// Wine's made-up italic of bitmap fonts, for one, differs from run to run: such a run says
+// nothing about the Linux build.
+bool windows_reproducible(const BroadRun& run) {
+    if (!run.windows_twice) return true;
+    if (run.windows_file.empty() || run.windows_again.empty())
+        return run.windows_file.empty() && run.windows_again.empty();
+    return read_file(run.windows_file) == read_file(run.windows_again);
+}
+
 } // namespace
 
 std::string broad_report(const std::vector<BroadRun>& runs) {
-    int identical = 0, same_font = 0, same_font_identical = 0, glyphs = 0, glyphs_identical = 0;
+    int counted = 0, identical = 0, same_font = 0, same_font_identical = 0, glyphs = 0,
+        glyphs_identical = 0;
     std::map<std::string, std::vector<std::string>> causes;
     for (const BroadRun& run : runs) {
         std::string label = "\"" + run.tail + "\"";
+        if (!windows_reproducible(run)) {
+            causes["Windows differs from itself (left out)"].push_back(label);
+            continue;
+        }
+        ++counted;
         if (run.linux_file.empty() || run.windows_file.empty()) {
             causes["no capture"].push_back(
                 label + ": Linux " + (run.linux_file.empty() ? "none" : "wrote one") +
@@ -93,9 +116,9 @@ std::string broad_report(const std::vector<BroadRun>& runs) {
         for (const std::string& difference : agreement.differences) line += "\n      " + difference;
         causes["same font, differs in " + difference_kinds(agreement)].push_back(line);
     }
-    std::string report = "runs " + std::to_string(runs.size()) + ", byte-identical " +
-                         std::to_string(identical) + ", glyphs identical " +
-                         std::to_string(glyphs_identical) + " of " + std::to_string(glyphs) +
+    std::string report = "runs " + std::to_string(counted) + ", byte-identical " +
+                         share(identical, counted) + ", glyphs identical " +
+                         share(glyphs_identical, glyphs) + " of " + std::to_string(glyphs) +
                          " (where both drew the same font)\n";
     report += "same font in " + std::to_string(same_font) + " runs, byte-identical " +
               std::to_string(same_font_identical) + " of them\n";

@@ -11,9 +11,14 @@ struct BroadRun {
     std::string windows_file; // the same for the Windows build
     std::string linux_font;   // the font file each build opened, as a Linux path
     std::string windows_font;
+    // The Windows build's capture of a second run, or "" when it wrote none; only where the
+    // Windows build ran twice.
+    std::string windows_again;
+    bool windows_twice;
 };
 
-// "runs N, byte-identical M, glyphs identical X of Y (where both drew the same font)", a line
-// on the runs where both drew the same font, then the differences grouped by cause, one run a
-// line under each cause.
+// "runs N, byte-identical M (P%), glyphs identical X of Y (P%) (where both drew the same
+// font)", a line on the runs where both drew the same font, then the differences grouped by
+// cause, one run a line under each cause. Runs whose two Windows captures differ are counted
+// apart, as Windows not agreeing with itself, and left out of the figures.
 std::string broad_report(const std::vector<BroadRun>& runs);

@@ -356,6 +356,8 @@ TEST(Agreement, BothBuildsChooseTheSameFace) {
         {"substitution to Windows' Tahoma", {"MS Shell Dlg"}},
         {"Windows' bitmap font MS Sans Serif", {}},
         {"fixed-pitch stock font: fixed fallback face", {"3"}},
+        {"a name of 32 characters or more: its first 31", {"DejaVu Sans Condensed Bold Oblique"}},
+        {"a name outside code page 1252: best fit and '?'", {"D\xc5\x91lt \xe3\x82\xb4"}},
     };
     std::string scratch = make_scratch_dir();
     ASSERT_FALSE(scratch.empty());
