@@ -107,6 +107,11 @@ static void draw_image(HWND window, const GlyphImage& image, int left, int top) 
         const unsigned char* bits = image.buffer + row * image.pitch;
         COLORREF* line = window->pixels + y * window->width;
         for (int column = first; column < end; ++column) {
+            // Most of a large glyph's box is blank: the rest of a byte without ink is passed.
+            if (!image.gray && bits[column / 8] == 0) {
+                column |= 7;
+                continue;
+            }
             bool ink =
                 image.gray ? bits[column] >= 128 : (bits[column / 8] >> (7 - column % 8)) & 1;
             if (ink) line[left + column] = black;
