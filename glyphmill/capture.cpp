@@ -10,15 +10,16 @@ int row_words(int width) {
     return width > 16 ? (width + 15) / 16 : 1;
 }
 
+// Each word is made up in a register and stored once: a large capture samples most of a
+// million pixels.
 static void sample_glyph(const GlyphSource& source, GlyphRows& rows, int cx, int cy) {
     int words = row_words(cx);
     for (int y = 0; y < cy; ++y) {
-        uint16_t* row = rows.words[y];
-        for (int i = 0; i < words; ++i) row[i] = 0;
-        for (int x = 0; x < cx; ++x) {
-            uint16_t mask = column_mask[x % 16];
-            uint16_t ink = source.is_ink(source.context, x, y) ? mask : 0;
-            row[x / 16] = uint16_t((row[x / 16] & ~mask) | ink);
+        for (int i = 0; i < words; ++i) {
+            uint16_t word = 0;
+            for (int x = i * 16; x < cx && x < i * 16 + 16; ++x)
+                if (source.is_ink(source.context, x, y)) word |= column_mask[x % 16];
+            rows.words[y][i] = word;
         }
     }
 }

@@ -31,17 +31,18 @@ static constexpr std::array<std::array<char, 8>, 256> byte_pictures = [] {
 static void write_picture(FILE* out, const GlyphRows& rows, int width, int height) {
     fprintf(out, "   ht=%d, width=%d\n", height, width);
     write_frame(out, width, "+\n");
-    char line[4 + max_glyph_extent + 2] = "   |";
+    // Each byte's eight columns are copied whole, a fixed-size copy that is one move; the last
+    // may run past the width, and the frame's edge is put back over it.
+    char line[4 + max_glyph_extent + 8] = "   |";
     char* columns = line + 4;
-    columns[width] = '|';
-    columns[width + 1] = '\n';
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; x += 8) {
             uint16_t word = rows.words[y][x / 16];
             int byte = x % 16 == 0 ? word >> 8 : word & 0xFF;
-            memcpy(columns + x, byte_pictures[size_t(byte)].data(),
-                   size_t(width - x < 8 ? width - x : 8));
+            memcpy(columns + x, byte_pictures[size_t(byte)].data(), 8);
         }
+        columns[width] = '|';
+        columns[width + 1] = '\n';
         fwrite(line, 1, size_t(width) + 6, out);
     }
     write_frame(out, width, "+ */\n");

@@ -33,6 +33,9 @@ struct Target {
     bool replaces = false; // an earlier file is there, and is kept should the run fail
     unsigned mode = 0666;  // the earlier file's, which the new one keeps
     std::string temp;      // the temporary file while it is written
+    // A large capture writes a megabyte or more; the stream's own buffer of a few kilobytes
+    // would make that hundreds of system calls. It stays until the run ends, past fclose.
+    std::vector<char> buffer;
 };
 
 static Target targets[2];
@@ -465,6 +468,10 @@ FILE* open_output(Output which, std::string& error) {
     if (out && target.replaces) fchmod(fileno(out), target.mode);
 #endif
     if (!out) error = output_failure(which, reason.c_str());
+    if (out) {
+        target.buffer.resize(size_t(1) << 16);
+        setvbuf(out, target.buffer.data(), _IOFBF, target.buffer.size());
+    }
     return out;
 }
 

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # glyphmill's speed, each figure beside its goal:
 #   bench/glyphmill/bench.sh            (ROUNDS=N for another number of paired rounds, default 40)
+#   ONLY="64 px" bench/glyphmill/bench.sh   (only the pairs and counts whose label holds the text,
+#                                            then the outputs compared)
 # Every comparison is a pair of commands timed by paired_runs: each round runs both, one right
 # after the other and in alternating order, and the figure is the median of the rounds' ratios
 # with its quartiles, which hold on a shared, busy machine where the times themselves drift.
@@ -26,6 +28,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
 rounds=${ROUNDS:-40}
+only=${ONLY:-}
 baseline=${GLYPHMILL_BASELINE:-7b32145}
 tools=$root/build/bench-tools
 old_build=$root/build/bench-baseline
@@ -85,11 +88,17 @@ echo "each line: median ratio of the wall times (quartiles; median times; median
 echo "processor times)"
 echo "families: $families installed, $extra_families with the extra ones"
 
+# wanted LABEL tells whether ONLY leaves that figure in.
+wanted() {
+    [ -z "$only" ] || [[ $1 == *"$only"* ]]
+}
+
 # compare LABEL most|least GOAL A... :: B... prints the median ratio A/B, its quartiles and the
 # median times, and whether the goal (the ratio at most, or at least, GOAL) is met.
 compare() {
     local label=$1 kind=$2 goal=$3 runs=$rounds
     shift 3
+    wanted "$label" || return 0
     # lv_font_conv takes a second or more a run: half the rounds.
     if [ "$kind" = least ]; then runs=$(((rounds + 1) / 2)); fi
     read -r ratio low high a b processor < <("$tools/paired_runs" "$runs" 2 "$@")
@@ -132,6 +141,7 @@ count() {
     local label=$1 side=a word
     local -a a=() b=()
     shift
+    wanted "$label" || return 0
     for word in "$@"; do
         if [ "$word" = :: ] && [ $side = a ]; then
             side=b
@@ -162,31 +172,33 @@ compare "48 px 0x20-0xFF, lv_font_conv / capture" least 15 \
     "$converter" --font "$font" --size 48 --bpp 1 --range 0x20-0xFF --format lvgl \
     --no-compress -o lv48.c :: "$glyphmill" --pixels 48 --range 0x20-0xFF "DejaVu Sans"
 
-echo "== a hostile collection"
-"$tools/bench_fonts" collection hostile-10000.ttc 10000
-"$tools/bench_fonts" collection hostile-100000.ttc 100000
-# seconds FILE [PROGRAM] prints the time of one --font-file run (at most 120 s) and its status.
-seconds() {
-    local start end status=0
-    start=$(date +%s%N)
-    timeout 120 "${2:-$glyphmill}" -o hostile.c --font-file "$1" > /dev/null 2>&1 || status=$?
-    end=$(date +%s%N)
-    echo "$(((end - start) / 1000000)) $status"
-}
-read -r small small_status < <(seconds hostile-10000.ttc)
-read -r large large_status < <(seconds hostile-100000.ttc)
-read -r before before_status < <(seconds hostile-10000.ttc "$old_glyphmill")
-awk -v s="$small" -v ss="$small_status" -v l="$large" -v ls="$large_status" -v b="$before" \
-    -v bs="$before_status" 'BEGIN {
-    printf "10,000 faces: %.2f s (status %d); 100,000 faces: %s s (status %d)\n", s / 1000, ss,
-        ls == 124 ? "more than 120" : sprintf("%.2f", l / 1000), ls
-    printf "10,000 faces before: %s s (status %d)\n",
-        bs == 124 ? "more than 120" : sprintf("%.2f", b / 1000), bs
-    refused = ls == 2 && l < 1000
-    linear = ls != 124 && l <= 15 * (s > 50 ? s : 50)
-    printf "%-44s %s  goal linear (at most 15 times 10,000 faces) or refused within 1 s: %s\n",
-        "100,000 faces", refused ? "refused" : sprintf("%.1f times", l / s),
-        refused || linear ? "met" : "NOT MET" }'
+if wanted "100,000 faces"; then
+    echo "== a hostile collection"
+    "$tools/bench_fonts" collection hostile-10000.ttc 10000
+    "$tools/bench_fonts" collection hostile-100000.ttc 100000
+    # seconds FILE [PROGRAM] prints the time of one --font-file run (at most 120 s) and its status.
+    seconds() {
+        local start end status=0
+        start=$(date +%s%N)
+        timeout 120 "${2:-$glyphmill}" -o hostile.c --font-file "$1" > /dev/null 2>&1 || status=$?
+        end=$(date +%s%N)
+        echo "$(((end - start) / 1000000)) $status"
+    }
+    read -r small small_status < <(seconds hostile-10000.ttc)
+    read -r large large_status < <(seconds hostile-100000.ttc)
+    read -r before before_status < <(seconds hostile-10000.ttc "$old_glyphmill")
+    awk -v s="$small" -v ss="$small_status" -v l="$large" -v ls="$large_status" -v b="$before" \
+        -v bs="$before_status" 'BEGIN {
+        printf "10,000 faces: %.2f s (status %d); 100,000 faces: %s s (status %d)\n", s / 1000, ss,
+            ls == 124 ? "more than 120" : sprintf("%.2f", l / 1000), ls
+        printf "10,000 faces before: %s s (status %d)\n",
+            bs == 124 ? "more than 120" : sprintf("%.2f", b / 1000), bs
+        refused = ls == 2 && l < 1000
+        linear = ls != 124 && l <= 15 * (s > 50 ? s : 50)
+        printf "%-44s %s  goal linear (at most 15 times 10,000 faces) or refused within 1 s: %s\n",
+            "100,000 faces", refused ? "refused" : sprintf("%.1f times", l / s),
+            refused || linear ? "met" : "NOT MET" }'
+fi
 
 echo "== the same output as before"
 cases=(

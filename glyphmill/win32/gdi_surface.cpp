@@ -1,6 +1,7 @@
 // Drawing surfaces: selecting a font, measuring and drawing text, reading pixels back.
 #include "objects.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -90,21 +91,30 @@ static void fill(HWND window, int left, int top, int right, int bottom, COLORREF
     if (top < 0) top = 0;
     if (right > window->width) right = window->width;
     if (bottom > window->height) bottom = window->height;
-    for (int y = top; y < bottom; ++y)
-        for (int x = left; x < right; ++x) window->pixels[y * window->width + x] = color;
+    for (int y = top; y < bottom; ++y) {
+        COLORREF* line = window->pixels + y * window->width;
+        std::fill(line + left, line + std::max(left, right), color);
+    }
 }
 
+// The columns that fall on the window are found once for all rows.
 static void draw_image(HWND window, const GlyphImage& image, int left, int top) {
+    int first = std::max(0, -left);
+    int end = std::min(image.width, window->width - left);
     for (int row = 0; row < image.rows; ++row) {
         int y = top + row;
         if (y < 0 || y >= window->height) continue;
         const unsigned char* bits = image.buffer + row * image.pitch;
-        for (int column = 0; column < image.width; ++column) {
-            int x = left + column;
-            if (x < 0 || x >= window->width) continue;
+        COLORREF* line = window->pixels + y * window->width;
+        for (int column = first; column < end; ++column) {
+            // Most of a large glyph's box is blank: the rest of a byte without ink is passed.
+            if (!image.gray && bits[column / 8] == 0) {
+                column |= 7;
+                continue;
+            }
             bool ink =
                 image.gray ? bits[column] >= 128 : (bits[column / 8] >> (7 - column % 8)) & 1;
-            if (ink) window->pixels[y * window->width + x] = black;
+            if (ink) line[left + column] = black;
         }
     }
 }
