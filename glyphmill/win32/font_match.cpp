@@ -270,6 +270,8 @@ static std::vector<MappedFace> faces_named(const char* face) {
     }
     // Windows takes fonts in the order of their files, folder by folder as fontconfig scans
     // them (a/x before a-b/x), and of two copies of the same face keeps the later revision.
+    // Copies carry the same names whole: faces whose long names only begin alike (Junicode's
+    // SemiExpanded Medium and Bold Italic) are all kept.
     std::stable_sort(faces.begin(), faces.end(), [](const MappedFace& a, const MappedFace& b) {
         if (a.path == b.path) return a.index < b.index;
         return std::lexicographical_compare(
@@ -280,8 +282,8 @@ static std::vector<MappedFace> faces_named(const char* face) {
     for (const MappedFace& candidate : faces) {
         auto twin = std::find_if(kept.begin(), kept.end(), [&](const MappedFace& k) {
             return !k.bitmap && !candidate.bitmap &&
-                   same_name(k.family, candidate.family.c_str()) &&
-                   same_name(k.full_name, candidate.full_name.c_str());
+                   strcasecmp(k.family.c_str(), candidate.family.c_str()) == 0 &&
+                   strcasecmp(k.full_name.c_str(), candidate.full_name.c_str()) == 0;
         });
         if (twin == kept.end())
             kept.push_back(candidate);

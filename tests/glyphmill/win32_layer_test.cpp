@@ -84,6 +84,24 @@ std::string renamed_font(const char* path, const std::string& family, const std:
 
 void unchanged(std::string&) {}
 
+// The face's full name made its family and the reverse: DejaVu Sans Condensed Bold Oblique
+// becomes a family of 34 characters.
+void full_name_as_family(std::string& font) {
+    size_t name = table_offset(font, "name");
+    int count = ((unsigned char)font[name + 2] << 8) | (unsigned char)font[name + 3];
+    for (int i = 0; i < count; ++i) {
+        char& id = font[name + 6 + 12 * i + 7];
+        if (font[name + 6 + 12 * i + 6] == 0 && (id == 1 || id == 4)) id = char(5 - id);
+    }
+}
+
+// The same, its style made regular in both the head and the OS/2 table.
+void full_name_as_regular_family(std::string& font) {
+    full_name_as_family(font);
+    font.replace(table_offset(font, "head") + 44, 2, std::string("\0\0", 2));
+    font.replace(table_offset(font, "OS/2") + 62, 2, std::string("\0\x40", 2));
+}
+
 // A private fontconfig set-up that knows the pinned fonts and three made here: one whose OS/2
 // table lists its first character after its last, one without any character map, and Wine's
 // TrueType file of MS Sans Serif's bitmap strikes under a name of its own.
@@ -110,6 +128,15 @@ class PinnedFonts : public testing::Environment {
             fonts + "/nomap.ttf",
             renamed_font(pinned_fonts[0], "DejaVu Sans", "Nomap Sans",
                          [](std::string& font) { font.replace(font.find("cmap"), 4, "xmap"); }));
+        // Two faces whose families differ only after their first 31 characters, the first
+        // bold and oblique, the second regular.
+        const char* long_font =
+            "/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed-BoldOblique.ttf";
+        std::string bold_oblique = read_file(long_font);
+        full_name_as_family(bold_oblique);
+        write_bytes(fonts + "/longa.ttf", bold_oblique);
+        write_bytes(fonts + "/longb.ttf",
+                    renamed_font(long_font, "Oblique", "Obliquo", full_name_as_regular_family));
         write_bytes(fonts + "/strikes.ttf",
                     renamed_font("/usr/share/wine/fonts/ms_sans_serif.ttf", "MS Sans Serif",
                                  "Strike Sans X", unchanged));
@@ -509,6 +536,28 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A face the layer cannot read as Windows would is refused rather than drawn wrongly, and a
 // bitmap face's widest character is never wider than it says.
+// Windows keeps a face name to its first 31 characters, and so finds both families by it; of
+// them it takes the face of the weight and slant asked for (Junicode Two Beta SemiExpanded's
+// Medium face for each of its long names, under Wine).
+TEST(Fonts, FamiliesAlikeInTheirFirst31CharactersStayApart) {
+    for (const char* face :
+         {"DejaVu Sans Condensed Bold Oblique", "DejaVu Sans Condensed Bold Obliquo"}) {
+        LOGFONTA description{};
+        description.lfHeight = -11;
+        description.lfWeight = FW_NORMAL;
+        description.lfCharSet = ANSI_CHARSET;
+        snprintf(description.lfFaceName, sizeof description.lfFaceName, "%s", face);
+        char path[4096];
+        int index = -1;
+        ASSERT_TRUE(find_font_file(description, path, sizeof path, &index)) << face;
+        EXPECT_STREQ(strrchr(path, '/'), "/longb.ttf") << face;
+        description.lfWeight = FW_BOLD;
+        description.lfItalic = 1;
+        ASSERT_TRUE(find_font_file(description, path, sizeof path, &index)) << face;
+        EXPECT_STREQ(strrchr(path, '/'), "/longa.ttf") << face;
+    }
+}
+
 TEST(Fonts, RefuseAFaceWithoutACharacterMap) {
     EXPECT_EQ(font_of("Nomap Sans", -11), nullptr);
 }
