@@ -120,40 +120,36 @@ static void draw_image(HWND window, const GlyphImage& image, int left, int top) 
 }
 
 // The default opaque mode: each character's cell, its advance wide and tmHeight tall, turns
-// white, then the glyph goes on in black with its baseline tmAscent below the top.
-BOOL WINAPI TextOutA(HDC dc, int x, int y, LPCSTR text, int length) {
+// white, then the glyph goes on in black with its baseline tmAscent below the top. The codes are
+// one-byte codes of the face's code page, or code points where by_point.
+static BOOL draw_text(HDC dc, int x, int y, const std::vector<uint32_t>& codes, bool by_point) {
     FontFace* face = surface_face(dc);
-    if (!face || !text || length < 0) return 0;
+    if (!face) return 0;
     HWND window = dc->window;
     if (!window || !window->pixels) return 1;
     const TEXTMETRICA& metrics = face_metrics(face);
-    for (int i = 0; i < length; ++i) {
-        int code = (unsigned char)text[i];
-        int advance = face_advance(face, code);
+    for (uint32_t code : codes) {
+        int advance = by_point ? face_point_advance(face, code) : face_advance(face, int(code));
         fill(window, x, y, x + advance, y + metrics.tmHeight, white);
         GlyphImage image;
-        if (face_glyph_image(face, code, &image))
-            draw_image(window, image, x + image.left, y + metrics.tmAscent - image.top);
+        bool drawn = by_point ? face_point_glyph_image(face, code, &image)
+                              : face_glyph_image(face, int(code), &image);
+        if (drawn) draw_image(window, image, x + image.left, y + metrics.tmAscent - image.top);
         x += advance;
     }
     return 1;
 }
 
+BOOL WINAPI TextOutA(HDC dc, int x, int y, LPCSTR text, int length) {
+    if (!text || length < 0) return 0;
+    std::vector<uint32_t> codes(text, text + length);
+    for (uint32_t& code : codes) code &= 0xFF;
+    return draw_text(dc, x, y, codes, false);
+}
+
 BOOL WINAPI TextOutW(HDC dc, int x, int y, LPCWSTR text, int length) {
-    FontFace* face = surface_face(dc);
-    if (!face || !text || length < 0) return 0;
-    HWND window = dc->window;
-    if (!window || !window->pixels) return 1;
-    const TEXTMETRICA& metrics = face_metrics(face);
-    for (uint32_t point : code_points(text, length)) {
-        int advance = face_point_advance(face, point);
-        fill(window, x, y, x + advance, y + metrics.tmHeight, white);
-        GlyphImage image;
-        if (face_point_glyph_image(face, point, &image))
-            draw_image(window, image, x + image.left, y + metrics.tmAscent - image.top);
-        x += advance;
-    }
-    return 1;
+    if (!text || length < 0) return 0;
+    return draw_text(dc, x, y, code_points(text, length), true);
 }
 
 COLORREF WINAPI GetPixel(HDC dc, int x, int y) {

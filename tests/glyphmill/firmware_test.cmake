@@ -7,27 +7,7 @@ cmake_minimum_required(VERSION 3.25)
 
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(COPY "${SOURCE_DIR}/firmware" "${SOURCE_DIR}/consumer" DESTINATION "${WORK_DIR}/src")
-set(prefix "${WORK_DIR}/prefix")
-set(build "${WORK_DIR}/build")
-
-file(MAKE_DIRECTORY "${WORK_DIR}/fontconfig-cache")
-file(WRITE "${WORK_DIR}/fonts.conf" "<?xml version=\"1.0\"?>
-<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">
-<fontconfig>
-  <dir>/usr/share/fonts/truetype/dejavu</dir>
-  <cachedir>${WORK_DIR}/fontconfig-cache</cachedir>
-</fontconfig>
-")
-set(ENV{FONTCONFIG_FILE} "${WORK_DIR}/fonts.conf")
-
-function(run)
-    execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out
-                    ERROR_VARIABLE out)
-    if(NOT status EQUAL 0)
-        message(FATAL_ERROR "failed (${status}): ${ARGN}\n${out}")
-    endif()
-    set(output "${out}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/package_test_setup.cmake)
 
 # The size of one section of the object compiled from a generated file.
 function(section_size variable stem section)

@@ -503,6 +503,19 @@ std::string private_fonts(const std::string& root, bool hide_bitmaps) {
     return "FONTCONFIG_FILE=" + config;
 }
 
+// Runs glyphmill onto standard output with the fontconfig set-up given, for a font file that no
+// installed font may stand in for, and reads the file it wrote.
+bool capture_alone(const std::string& dir, const std::string& fonts_conf,
+                   std::vector<std::string> arguments, ParsedFontFile& font) {
+    arguments.insert(arguments.begin(), {"-o", "-"});
+    ProgramRun run = run_glyphmill(dir, arguments, {{fonts_conf}});
+    EXPECT_EQ(run.status, 1) << run.err;
+    std::string error;
+    bool parsed = parse_font_file(run.out, font, error);
+    EXPECT_TRUE(parsed) << error;
+    return parsed;
+}
+
 TEST_F(Program, BitmapFontIsDrawnPixelForPixelEvenWhenHidden) {
     std::string fonts_conf = private_fonts(root, true);
     write_file(root + "/fonts/test.bdf", bdf_font("Glyphmill Test", 5));
@@ -639,13 +652,8 @@ TEST_F(Program, MonospacedWideGlyphsAdvanceAsOnWindows) {
     std::string knows_none = private_fonts(root, false);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.back() + " " + std::to_string(c.code));
-        std::vector<std::string> arguments = c.arguments;
-        arguments.insert(arguments.begin(), {"-o", "-"});
-        ProgramRun run = run_glyphmill(dir, arguments, {{knows_none}});
-        EXPECT_EQ(run.status, 1) << run.err;
         ParsedFontFile font;
-        std::string error;
-        ASSERT_TRUE(parse_font_file(run.out, font, error)) << error;
+        ASSERT_TRUE(capture_alone(dir, knows_none, c.arguments, font));
         ASSERT_GE(c.code, font.first);
         ASSERT_LT(c.code, font.first + font.count);
         EXPECT_EQ(font.widths[size_t(c.code - font.first)], c.width);
@@ -675,13 +683,8 @@ TEST_F(Program, MadeUpBoldOfABitmapStrikeAsOnWindows) {
     std::string knows_none = private_fonts(root, false);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.back() + " " + std::to_string(c.code));
-        std::vector<std::string> arguments = c.arguments;
-        arguments.insert(arguments.begin(), {"-o", "-"});
-        ProgramRun run = run_glyphmill(dir, arguments, {{knows_none}});
-        EXPECT_EQ(run.status, 1) << run.err;
         ParsedFontFile font;
-        std::string error;
-        ASSERT_TRUE(parse_font_file(run.out, font, error)) << error;
+        ASSERT_TRUE(capture_alone(dir, knows_none, c.arguments, font));
         ASSERT_GE(c.code, font.first);
         ASSERT_LT(c.code, font.first + font.count);
         const ParsedGlyph& glyph = font.glyphs[size_t(c.code - font.first)];
@@ -719,13 +722,8 @@ TEST_F(Program, CellFromVdmxAndAdvancesWithoutHdmxAsOnWindows) {
     std::string knows_none = private_fonts(root, false);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments[1] + " " + c.arguments.back());
-        std::vector<std::string> arguments = c.arguments;
-        arguments.insert(arguments.begin(), {"-o", "-"});
-        ProgramRun run = run_glyphmill(dir, arguments, {{knows_none}});
-        EXPECT_EQ(run.status, 1) << run.err;
         ParsedFontFile font;
-        std::string error;
-        ASSERT_TRUE(parse_font_file(run.out, font, error)) << error;
+        ASSERT_TRUE(capture_alone(dir, knows_none, c.arguments, font));
         EXPECT_EQ(font.height, c.height);
         if (c.code) {
             EXPECT_EQ(font.widths[size_t(c.code - font.first)], c.width);
