@@ -12,21 +12,22 @@ int row_words(int width) {
 
 // Each word is made up in a register and stored once: a large capture samples most of a
 // million pixels.
-static void sample_glyph(const GlyphSource& source, GlyphRows& rows, int cx, int cy) {
+static void pack_glyph(const unsigned char* ink, GlyphRows& rows, int cx, int cy) {
     int words = row_words(cx);
-    for (int y = 0; y < cy; ++y) {
+    for (int y = 0; y < cy; ++y, ink += cx) {
         for (int i = 0; i < words; ++i) {
             uint16_t word = 0;
             for (int x = i * 16; x < cx && x < i * 16 + 16; ++x)
-                if (source.is_ink(source.context, x, y)) word |= column_mask[x % 16];
+                if (ink[x]) word |= column_mask[x % 16];
             rows.words[y][i] = word;
         }
     }
 }
 
-// Draws, samples and writes the glyph of one code; label names it in a refusal.
+// Draws, reads back and writes the glyph of one code; label names it in a refusal. ink holds
+// the pixels read, max_glyph_extent squared.
 static bool capture_glyph(const GlyphSource& source, CapturedFont& font, int code, const char* text,
-                          const char* label, GlyphRows& rows) {
+                          const char* label, GlyphRows& rows, unsigned char* ink) {
     source.draw(source.context, text);
     GlyphExtent extent = source.extent(source.context, text);
     if (extent.cx < 0 || extent.cx > max_glyph_extent || extent.cy < 0 ||
@@ -58,7 +59,12 @@ static bool capture_glyph(const GlyphSource& source, CapturedFont& font, int cod
                  label, int(max_bits_words));
         return false;
     }
-    sample_glyph(source, rows, extent.cx, extent.cy);
+    if (!source.read(source.context, extent.cx, extent.cy, ink)) {
+        snprintf(font.error, sizeof font.error, "glyph %s cannot be read back from the window",
+                 label);
+        return false;
+    }
+    pack_glyph(ink, rows, extent.cx, extent.cy);
     for (int y = 0, i = font.running_offset; y < extent.cy; ++y)
         for (int w = 0; w < row_words(extent.cx); ++w) font.bits[i++] = rows.words[y][w];
     font.offsets[size_t(code)] = font.running_offset;
@@ -134,6 +140,7 @@ static bool share_empty_glyph(CapturedFont& font, int code) {
 
 bool capture_font(const GlyphSource& source, CapturedFont& font) {
     GlyphRows rows;
+    std::vector<unsigned char> ink(size_t(max_glyph_extent) * max_glyph_extent);
     font.shared_offset = -1;
     if (!font.chosen.empty() && !chosen_set_fits(source, font)) return false;
     size_t codes = font.end > 0 ? size_t(font.end) : 0;
@@ -144,7 +151,7 @@ bool capture_font(const GlyphSource& source, CapturedFont& font) {
             char text[2] = {char(code), 0};
             char label[16];
             snprintf(label, sizeof label, "0x%02x", code);
-            if (!capture_glyph(source, font, code, text, label, rows)) return false;
+            if (!capture_glyph(source, font, code, text, label, rows, ink.data())) return false;
         }
         return true;
     }
@@ -157,7 +164,8 @@ bool capture_font(const GlyphSource& source, CapturedFont& font) {
         ++next;
         char label[16];
         snprintf(label, sizeof label, "U+%04X", code);
-        if (!capture_glyph(source, font, code, utf8_text(uint32_t(code)).c_str(), label, rows))
+        if (!capture_glyph(source, font, code, utf8_text(uint32_t(code)).c_str(), label, rows,
+                           ink.data()))
             return false;
     }
     return true;

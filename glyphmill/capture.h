@@ -53,7 +53,9 @@ struct GlyphSource {
     void* context;
     void (*draw)(void* context, const char* text);
     GlyphExtent (*extent)(void* context, const char* text);
-    bool (*is_ink)(void* context, int x, int y);
+    // Reads back the glyph just drawn, width by height pixels from the top left, into ink: a
+    // byte a pixel, row by row, nonzero for ink. False when the pixels cannot be had.
+    bool (*read)(void* context, int width, int height, unsigned char* ink);
     int width; // the area whose pixels can be read back
     int height;
 };

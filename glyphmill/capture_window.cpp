@@ -2,6 +2,7 @@
 // captures the chosen font into a C source file and ends the run.
 #include <windows.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -26,6 +27,7 @@
 #include "options.h"
 #include "output_files.h"
 #include "private_font.h"
+#include "window_glyphs.h"
 
 static HINSTANCE instance;
 static HFONT font;
@@ -120,35 +122,6 @@ static void add_style_to_face(char* face, size_t size) {
         snprintf(face + length, size - length, "%d", options.code_page);
 }
 
-// A Unicode capture draws by code point, with the wide calls; any other through the code page.
-static void draw_glyph(void* dc, const char* text) {
-    if (captured.chosen.empty()) {
-        TextOutA(static_cast<HDC>(dc), 0, 0, text, 1);
-        return;
-    }
-    uint16_t units[2];
-    int length = utf16_units(first_code_point(text), units);
-    WCHAR wide[2] = {WCHAR(units[0]), WCHAR(units[1])};
-    TextOutW(static_cast<HDC>(dc), 0, 0, wide, length);
-}
-
-static GlyphExtent measure_glyph(void* dc, const char* text) {
-    SIZE size = {0, 0};
-    if (captured.chosen.empty()) {
-        GetTextExtentPoint32A(static_cast<HDC>(dc), text, 1, &size);
-    } else {
-        uint16_t units[2];
-        int length = utf16_units(first_code_point(text), units);
-        WCHAR wide[2] = {WCHAR(units[0]), WCHAR(units[1])};
-        GetTextExtentPoint32W(static_cast<HDC>(dc), wide, length, &size);
-    }
-    return {int32_t(size.cx), int32_t(size.cy)};
-}
-
-static bool is_ink(void* dc, int x, int y) {
-    return GetPixel(static_cast<HDC>(dc), x, y) == 0;
-}
-
 // Every failure once the capture has begun ends here: the temporary files go, the one line is
 // said, and the run ends with status 2.
 [[noreturn]] static void fail(const std::string& line) {
@@ -212,12 +185,14 @@ static void report_ink_loss(const InkLoss& loss) {
     captured.const_tables = options.const_tables;
     RECT client = {0, 0, 0, 0};
     GetClientRect(window, &client);
-    GlyphSource source = {dc,
-                          draw_glyph,
-                          measure_glyph,
-                          is_ink,
-                          int(client.right - client.left),
-                          int(client.bottom - client.top)};
+    // A Unicode capture draws by code point, with the wide calls; any other through the code
+    // page. No glyph larger than max_glyph_extent is read back.
+    static WindowGlyphs glyphs;
+    if (!open_window_glyphs(glyphs, dc, !captured.chosen.empty(),
+                            std::min(int(client.right - client.left), max_glyph_extent),
+                            std::min(int(client.bottom - client.top), max_glyph_extent)))
+        fail_capture(description.lfFaceName, "no memory to read the glyphs back");
+    GlyphSource source = window_glyph_source(glyphs);
     // Some fonts report a maximum width below their widest glyph (tmMaxCharWidth comes from the
     // head table's bounding box, which hinting can pass): the tables' maximum is the widest
     // glyph then, so that the file and its name agree with what is drawn.

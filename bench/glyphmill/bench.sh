@@ -17,7 +17,8 @@
 # - A 64-pixel capture of 0x20 to 0xFF against the same capture by the program as it was before
 #   the speed work (git revision GLYPHMILL_BASELINE, built into build/bench-baseline),
 #   and the two programs' outputs compared on several faces, sizes and styles: C files byte for
-#   byte, previews pixel for pixel as libpng decodes them.
+#   byte, previews pixel for pixel as libpng decodes them (the orange frame that now marks a
+#   glyph whose ink the cell cuts counted as the plain blue one it replaces).
 # - A hostile collection of 100,000 faces (each its own family) against one of 10,000: read in
 #   linear time, or refused quickly.
 # - Five of the pairs counted in instructions (valgrind), which the machine's load cannot change:
@@ -226,8 +227,8 @@ for options in "${cases[@]}"; do
     (cd new && "$glyphmill" -o font.c $options > /dev/null 2>&1 || true)
     result=same
     if ! [ -s new/font.c ] || ! cmp -s old/font.c new/font.c; then result="C FILE DIFFERS"; fi
-    if [ -f old/p.png ] &&
-        ! cmp -s <("$tools/png_pixels" old/p.png) <("$tools/png_pixels" new/p.png); then
+    if [ -f old/p.png ] && ! cmp -s <("$tools/png_pixels" old/p.png) \
+        <("$tools/png_pixels" --plain-frames new/p.png); then
         result="PICTURE DIFFERS"
     fi
     [ "$result" = same ] && same=$((same + 1))

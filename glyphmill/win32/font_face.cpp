@@ -11,6 +11,7 @@
 #include FT_BITMAP_H
 #include FT_WINFONTS_H
 #include FT_ADVANCES_H
+#include FT_SIZES_H
 
 #include <algorithm>
 #include <climits>
@@ -27,20 +28,34 @@ constexpr int default_em_pixels = 12;
 // code itself.
 enum class CodeMapping { unicode, symbol, byte };
 
+// Ink in pixels from the pen position, y up; right and top are one past the last pixel.
+struct InkBox {
+    long left;
+    long right;
+    long bottom;
+    long top;
+};
+
 struct FontFace {
     FT_Face face;
     TEXTMETRICA metrics;
     BYTE charset;
     CodeMapping mapping;
-    bool monospaced; // by its PANOSE proportion, whatever its post table says
-    LONG full_width; // twice xAvgCharWidth, scaled: a wide glyph's advance
-    int magnify;     // a bitmap face drawn at twice its size: 2, else 1
-    bool embolden;   // bold asked for from a face that is not
-    bool slant;      // italic asked for from a face that is not
-    bool measured;
-    int advances[256];                                // per code, once measured
+    bool monospaced;   // by its PANOSE proportion, whatever its post table says
+    LONG full_width;   // twice xAvgCharWidth, scaled: a wide glyph's advance
+    int magnify;       // a bitmap face drawn at twice its size: 2, else 1
+    bool embolden;     // bold asked for from a face that is not
+    bool slant;        // italic asked for from a face that is not
+    int advances[256]; // per code, -1 until measured
+    // Advances are hinted for ordinary output and glyphs for monochrome: FreeType runs a face's
+    // prep program again whenever one size's target changes, so advances have a size of their
+    // own, made on first use at the drawing size's em.
+    FT_Size advance_size;
     std::unordered_map<uint32_t, int> point_advances; // per code point, as the wide calls ask
     std::vector<unsigned char> image;                 // the last outline rendered
+    // The ink boxes of outline glyphs already drawn whole (no part past the cell), by glyph
+    // index: GGO_METRICS would render each of them again, uncut, to the same pixels.
+    std::unordered_map<FT_UInt, InkBox> ink_boxes;
 };
 
 // Bilevel, as Windows draws with NONANTIALIASED_QUALITY: the native hinter aimed at a
@@ -467,6 +482,7 @@ FontFace* open_font_file(const char* path, int index, const LOGFONTA& descriptio
         return nullptr;
     }
     font->magnify = 1;
+    std::fill(std::begin(font->advances), std::end(font->advances), -1);
     FT_WinFNT_HeaderRec header;
     if (FT_Get_WinFNT_Header(font->face, &header) == 0) {
         int strike = fnt_strike_index(path, index, description.lfHeight, &font->magnify);
@@ -499,6 +515,22 @@ const TEXTMETRICA& face_metrics(const FontFace* font) {
     return font->metrics;
 }
 
+static bool advance_size_made(FontFace* font) {
+    FT_Face face = font->face;
+    FT_Size drawing = face->size;
+    FT_Size size;
+    if (FT_New_Size(face, &size) != 0) return false;
+    FT_Activate_Size(size);
+    bool made = FT_Set_Pixel_Sizes(face, 0, drawing->metrics.y_ppem) == 0;
+    FT_Activate_Size(drawing);
+    if (!made) {
+        FT_Done_Size(size);
+        return false;
+    }
+    font->advance_size = size;
+    return true;
+}
+
 // The advance is the one that hinting the outline for ordinary (smoothed) output leaves, even
 // where a bitmap strike draws the glyph: the hinter aimed at monochrome output also rounds
 // advances to fit the stems, which Windows' does not, so its outline is only used for drawing.
@@ -507,8 +539,16 @@ const TEXTMETRICA& face_metrics(const FontFace* font) {
 // agree everywhere else.
 static int glyph_advance(FontFace* font, FT_UInt glyph) {
     int advance = 0;
-    if (FT_Load_Glyph(font->face, glyph, FT_IS_SCALABLE(font->face) ? FT_LOAD_NO_BITMAP : 0) == 0)
-        advance = int((font->face->glyph->advance.x + 32) >> 6);
+    FT_Face face = font->face;
+    if (!FT_IS_SCALABLE(face)) {
+        if (FT_Load_Glyph(face, glyph, 0) == 0) advance = int((face->glyph->advance.x + 32) >> 6);
+    } else if (font->advance_size || advance_size_made(font)) {
+        FT_Size drawing = face->size;
+        FT_Activate_Size(font->advance_size);
+        if (FT_Load_Glyph(face, glyph, FT_LOAD_NO_BITMAP) == 0)
+            advance = int((face->glyph->advance.x + 32) >> 6);
+        FT_Activate_Size(drawing);
+    }
     // A monospaced face (by its PANOSE proportion) has two widths, OS/2 xAvgCharWidth and
     // the double one that its wide (CJK) characters take. Windows gives a glyph that
     // advances by exactly the double, scaled, twice the rounded average instead, so that a
@@ -524,17 +564,10 @@ static int glyph_advance(FontFace* font, FT_UInt glyph) {
     return advance * font->magnify;
 }
 
-// All 256 are measured at once because FreeType prepares the hinter anew each time the target
-// changes.
-static void measure_advances(FontFace* font) {
-    for (int code = 0; code < 256; ++code)
-        font->advances[code] = glyph_advance(font, glyph_index(font, code));
-    font->measured = true;
-}
-
 int face_advance(FontFace* font, int code) {
-    if (!font->measured) measure_advances(font);
-    return font->advances[code & 0xFF];
+    int& advance = font->advances[code & 0xFF];
+    if (advance < 0) advance = glyph_advance(font, glyph_index(font, code & 0xFF));
+    return advance;
 }
 
 int face_point_advance(FontFace* font, uint32_t point) {
@@ -555,14 +588,16 @@ constexpr long render_reach = 1024;
 // pixels in the cell's edge rows than a whole render would (the tildes over the capitals of
 // Liberation Mono at 11 pixels, the underscore of Liberation Sans 2 at 6).
 // Uncut, it shows the ink that the cell loses.
-static bool render_outline(FontFace* font, FT_Outline* outline, GlyphImage* image,
-                           bool cut_at_cell) {
+// whole tells whether nothing was cut.
+static bool render_outline(FontFace* font, FT_Outline* outline, GlyphImage* image, bool cut_at_cell,
+                           bool* whole) {
     FT_BBox box;
     FT_Outline_Get_CBox(outline, &box);
     long left = box.xMin >> 6;
     long bottom = box.yMin >> 6;
     long right = (box.xMax + 63) >> 6;
     long top = (box.yMax + 63) >> 6;
+    *whole = !cut_at_cell || (top <= font->metrics.tmAscent && bottom >= -font->metrics.tmDescent);
     if (cut_at_cell && top > font->metrics.tmAscent)
         top = std::max(long(font->metrics.tmAscent), bottom + 1);
     if (cut_at_cell && bottom < -font->metrics.tmDescent)
@@ -625,47 +660,72 @@ static bool load_drawn_glyph(FontFace* font, FT_UInt glyph) {
     return true;
 }
 
-// The ink an image holds, as a box in pixels from the pen position, y up.
-static void find_ink_box(const GlyphImage& image, long* left, long* right, long* bottom,
-                         long* top) {
-    *left = *bottom = LONG_MAX;
-    *right = *top = LONG_MIN;
-    for (int row = 0; row < image.rows; ++row)
-        for (int x = 0; x < image.width; ++x) {
-            const unsigned char* bits = image.buffer + row * image.pitch;
-            if (!(image.gray ? bits[x] >= 128 : (bits[x / 8] >> (7 - x % 8)) & 1)) continue;
-            *left = std::min(*left, long(image.left + x));
-            *right = std::max(*right, long(image.left + x + 1));
-            *top = std::max(*top, long(image.top - row));
-            *bottom = std::min(*bottom, long(image.top - row - 1));
+// The ink an image holds. Every glyph drawn is measured, so a monochrome image is read a
+// byte at a time: its rows with ink give the top and bottom, the bytes of all rows ORed
+// together the left and right.
+static InkBox find_ink_box(const GlyphImage& image) {
+    InkBox box = {LONG_MAX, LONG_MIN, LONG_MAX, LONG_MIN};
+    std::vector<unsigned char> columns(image.gray ? 0 : size_t(image.pitch), 0);
+    for (int row = 0; row < image.rows; ++row) {
+        const unsigned char* bits = image.buffer + row * image.pitch;
+        bool ink = false;
+        if (image.gray) {
+            for (int x = 0; x < image.width; ++x)
+                if (bits[x] >= 128) {
+                    ink = true;
+                    box.left = std::min(box.left, long(image.left + x));
+                    box.right = std::max(box.right, long(image.left + x + 1));
+                }
+        } else {
+            for (int i = 0; i < image.pitch; ++i) {
+                columns[size_t(i)] |= bits[i];
+                ink = ink || bits[i];
+            }
         }
-    if (*left == LONG_MAX) *left = *right = *bottom = *top = 0;
+        if (!ink) continue;
+        box.top = std::max(box.top, long(image.top - row));
+        box.bottom = std::min(box.bottom, long(image.top - row - 1));
+    }
+    for (int x = 0; !image.gray && x < image.width; ++x)
+        if ((columns[size_t(x / 8)] >> (7 - x % 8)) & 1) {
+            box.left = std::min(box.left, long(image.left + x));
+            box.right = long(image.left + x + 1);
+        }
+    if (box.left == LONG_MAX || box.top == LONG_MIN) box = {0, 0, 0, 0};
+    return box;
 }
 
 // An outline's box is the ink of its render without the cut at the cell; a bitmap's is the
 // strike's image, placed and grown as face_glyph_image draws it. A glyph without ink has a box
 // of one pixel at the origin, as Windows gives it.
 bool face_glyph_metrics(FontFace* font, int code, GLYPHMETRICS* metrics) {
-    if (!load_drawn_glyph(font, glyph_index(font, code))) return false;
+    FT_UInt glyph = glyph_index(font, code);
+    auto drawn = font->ink_boxes.find(glyph);
+    InkBox box = {0, 0, 0, 0};
     FT_GlyphSlot slot = font->face->glyph;
-    long left = 0, right = 0, bottom = 0, top = 0;
-    if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+    if (drawn != font->ink_boxes.end()) {
+        box = drawn->second;
+    } else if (!load_drawn_glyph(font, glyph)) {
+        return false;
+    } else if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
         GlyphImage image;
-        if (!render_outline(font, &slot->outline, &image, false)) return false;
-        find_ink_box(image, &left, &right, &bottom, &top);
+        bool whole;
+        if (!render_outline(font, &slot->outline, &image, false, &whole)) return false;
+        box = find_ink_box(image);
     } else if (slot->format == FT_GLYPH_FORMAT_BITMAP) {
-        left = (slot->bitmap_left - (font->slant ? 1 : 0)) * font->magnify;
-        right = left + (long(slot->bitmap.width) + (font->embolden ? 1 : 0)) * font->magnify;
-        top = slot->bitmap_top * font->magnify;
-        bottom = top - long(slot->bitmap.rows) * font->magnify;
+        box.left = (slot->bitmap_left - (font->slant ? 1 : 0)) * font->magnify;
+        box.right =
+            box.left + (long(slot->bitmap.width) + (font->embolden ? 1 : 0)) * font->magnify;
+        box.top = slot->bitmap_top * font->magnify;
+        box.bottom = box.top - long(slot->bitmap.rows) * font->magnify;
     }
-    if (right <= left || top <= bottom) {
-        right = left + 1;
-        bottom = top - 1;
+    if (box.right <= box.left || box.top <= box.bottom) {
+        box.right = box.left + 1;
+        box.bottom = box.top - 1;
     }
-    metrics->gmBlackBoxX = UINT(right - left);
-    metrics->gmBlackBoxY = UINT(top - bottom);
-    metrics->gmptGlyphOrigin = {LONG(left), LONG(top)};
+    metrics->gmBlackBoxX = UINT(box.right - box.left);
+    metrics->gmBlackBoxY = UINT(box.top - box.bottom);
+    metrics->gmptGlyphOrigin = {LONG(box.left), LONG(box.top)};
     metrics->gmCellIncX = short(face_advance(font, code));
     metrics->gmCellIncY = 0;
     return true;
@@ -674,8 +734,12 @@ bool face_glyph_metrics(FontFace* font, int code, GLYPHMETRICS* metrics) {
 static bool glyph_image(FontFace* font, FT_UInt glyph, GlyphImage* image) {
     if (!load_drawn_glyph(font, glyph)) return false;
     FT_GlyphSlot slot = font->face->glyph;
-    if (slot->format == FT_GLYPH_FORMAT_OUTLINE)
-        return render_outline(font, &slot->outline, image, true);
+    if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+        bool whole;
+        if (!render_outline(font, &slot->outline, image, true, &whole)) return false;
+        if (whole) font->ink_boxes[glyph] = find_ink_box(*image);
+        return true;
+    }
     const FT_Bitmap& bitmap = slot->bitmap;
     // A bitmap font may give a glyph its box but no bits: it draws nothing.
     if (slot->format != FT_GLYPH_FORMAT_BITMAP || !bitmap.buffer ||

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 FcConfig* font_config() {
@@ -229,10 +230,17 @@ static bool windows_can_open(FcPattern* font) {
     return scalable;
 }
 
+// Every installed font's names pass through here for each name looked up; a name of no more
+// bytes than Windows keeps units is kept whole and needs no copy.
 static bool names_loosely(FcPattern* font, const char* object, const char* face) {
-    FcChar8* name;
-    for (int i = 0; FcPatternGetString(font, object, i, &name) == FcResultMatch; ++i)
-        if (same_family(kept_name(reinterpret_cast<const char*>(name)).c_str(), face)) return true;
+    FcChar8* value;
+    for (int i = 0; FcPatternGetString(font, object, i, &value) == FcResultMatch; ++i) {
+        const char* name = reinterpret_cast<const char*>(value);
+        if (strnlen(name, kept_name_units + 1) <= size_t(kept_name_units)
+                ? same_family(name, face)
+                : same_family(kept_name(name).c_str(), face))
+            return true;
+    }
     return false;
 }
 
@@ -245,7 +253,7 @@ static std::string pattern_file(FcPattern* font, int* index) {
 
 // Every face Windows would see that may carry the name as its family or full name, read from
 // the font files themselves.
-static std::vector<MappedFace> faces_named(const char* face) {
+static std::vector<MappedFace> read_faces_named(const char* face) {
     std::vector<MappedFace> faces;
     MappedFace mapped;
     for (int i = 0; i < windows_font_file_count; ++i) {
@@ -293,6 +301,16 @@ static std::vector<MappedFace> faces_named(const char* face) {
     return kept;
 }
 
+// The fonts stay as they were for the whole run, and one name is looked up several times: for
+// the font, for the family behind it, and for each trial cell of the ink check. Each lookup
+// reads the names of every installed font.
+static const std::vector<MappedFace>& faces_named(const char* face) {
+    static std::unordered_map<std::string, std::vector<MappedFace>> known;
+    auto found = known.find(face);
+    if (found == known.end()) found = known.emplace(face, read_faces_named(face)).first;
+    return found->second;
+}
+
 // The face a family gives for the weight and slant asked for: the first in file order of the
 // same boldness and slant; failing that, the last of the same boldness, of the same slant, or
 // of all (a bold URW Bookman is its Light face, made bold). Of a .fon file's strikes the one
@@ -314,7 +332,7 @@ static const MappedFace* styled_face(const std::vector<const MappedFace*>& famil
 // A face of that family, or with that full name, that carries the character set.
 static bool find_named(const char* face, const LOGFONTA& description, MappedFace& found) {
     if (!*face) return false;
-    std::vector<MappedFace> faces = faces_named(face);
+    const std::vector<MappedFace>& faces = faces_named(face);
     std::vector<const MappedFace*> family;
     const MappedFace* full = nullptr;
     for (const MappedFace& candidate : faces) {

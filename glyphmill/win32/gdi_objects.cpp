@@ -35,7 +35,8 @@ static LOGFONTA stock_description(LONG height, LONG width, LONG weight, BYTE cha
 HGDIOBJ WINAPI GetStockObject(int object) {
     constexpr BYTE modern_fixed = FF_MODERN | FIXED_PITCH;
     constexpr BYTE swiss_variable = FF_SWISS | VARIABLE_PITCH;
-    static GdiObject light_grey_brush = {GdiKind::brush, 0xC0C0C0, {}, nullptr, false, nullptr};
+    static GdiObject light_grey_brush = {GdiKind::brush, 0xC0C0C0, {}, nullptr, false,
+                                         nullptr,        nullptr,  0,  0};
     static GdiObject* default_gui_font = new_font(
         stock_description(-11, 0, FW_NORMAL, ANSI_CHARSET, swiss_variable, "MS Shell Dlg"));
     static GdiObject* system_font =
@@ -84,13 +85,35 @@ HFONT layer_font_from_file(const char* path, int index, const LOGFONTA& descript
     FontFace* face = open_font_file(path, index, description);
     if (!face) return nullptr;
     return reinterpret_cast<HFONT>(
-        new GdiObject{GdiKind::font, 0, description, face, false, nullptr});
+        new GdiObject{GdiKind::font, 0, description, face, false, nullptr, nullptr, 0, 0});
 }
 
 void layer_delete_font(HFONT font) {
     GdiObject* gdi = gdi_object(font);
     close_font_face(gdi->face);
     delete gdi;
+}
+
+// Only what a copy of a window's pixels needs: rows of 32 bits from the top down (a negative
+// height), which is how the capture reads them.
+HBITMAP WINAPI CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, HANDLE,
+                                DWORD) {
+    if (bits) *bits = nullptr;
+    if (!info || !bits || usage != DIB_RGB_COLORS) return nullptr;
+    const BITMAPINFOHEADER& header = info->bmiHeader;
+    long height = -long(header.biHeight);
+    if (header.biBitCount != 32 || header.biCompression != BI_RGB || header.biWidth <= 0 ||
+        height <= 0 || long(header.biWidth) * height > 1L << 26)
+        return nullptr;
+    GdiObject* bitmap = new GdiObject{};
+    bitmap->kind = GdiKind::bitmap;
+    bitmap->width = int(header.biWidth);
+    bitmap->height = int(height);
+    bitmap->pixels = new uint32_t[size_t(bitmap->width) * size_t(bitmap->height)]();
+    bitmap->next = newest_object;
+    newest_object = bitmap;
+    *bits = bitmap->pixels;
+    return reinterpret_cast<HBITMAP>(bitmap);
 }
 
 // The stock objects stay, as on Windows. A font must be deselected before it is deleted: the
@@ -104,6 +127,7 @@ BOOL WINAPI DeleteObject(HGDIOBJ object) {
         if (*link != gdi) continue;
         *link = gdi->next;
         if (gdi->face) close_font_face(gdi->face);
+        delete[] gdi->pixels;
         delete gdi;
         return 1;
     }

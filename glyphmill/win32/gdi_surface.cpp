@@ -14,12 +14,38 @@ void layer_set_logpixelsy(int dots_per_inch) {
 }
 
 HDC new_surface(HWND window) {
-    return new HDC__{window, nullptr, false};
+    return new HDC__{window, nullptr, false, nullptr};
 }
 
+// A memory surface starts with a bitmap of one black pixel, as on Windows, and hands it back
+// when another is selected.
+static GdiObject* first_bitmap() {
+    static uint32_t pixel = black;
+    static GdiObject bitmap = {GdiKind::bitmap, 0, {}, nullptr, false, nullptr, &pixel, 1, 1};
+    return &bitmap;
+}
+
+HDC WINAPI CreateCompatibleDC(HDC) {
+    return new HDC__{nullptr, nullptr, false, first_bitmap()};
+}
+
+BOOL WINAPI DeleteDC(HDC dc) {
+    if (!dc || dc->window || dc->from_get_dc) return 0;
+    delete dc;
+    return 1;
+}
+
+// Fonts go into any surface, bitmaps into memory surfaces only.
 HGDIOBJ WINAPI SelectObject(HDC dc, HGDIOBJ object) {
     GdiObject* gdi = gdi_object(object);
-    if (!dc || !gdi || gdi->kind != GdiKind::font) return nullptr;
+    if (!dc || !gdi) return nullptr;
+    if (gdi->kind == GdiKind::bitmap) {
+        if (!dc->bitmap) return nullptr;
+        GdiObject* previous = dc->bitmap;
+        dc->bitmap = gdi;
+        return previous;
+    }
+    if (gdi->kind != GdiKind::font) return nullptr;
     GdiObject* previous = dc->font ? dc->font : gdi_object(GetStockObject(SYSTEM_FONT));
     dc->font = gdi;
     return previous;
@@ -150,6 +176,36 @@ BOOL WINAPI TextOutA(HDC dc, int x, int y, LPCSTR text, int length) {
 BOOL WINAPI TextOutW(HDC dc, int x, int y, LPCWSTR text, int length) {
     if (!text || length < 0) return 0;
     return draw_text(dc, x, y, code_points(text, length), true);
+}
+
+// A copy from a window's surface into a memory surface's bitmap, of the part that falls on
+// both. A COLORREF is 0x00BBGGRR; a bitmap's pixel 0x00RRGGBB.
+BOOL WINAPI BitBlt(HDC target, int x, int y, int width, int height, HDC source, int source_x,
+                   int source_y, DWORD operation) {
+    if (!target || !target->bitmap || !source || !source->window || !source->window->pixels ||
+        operation != SRCCOPY || width < 0 || height < 0)
+        return 0;
+    const GdiObject& bitmap = *target->bitmap;
+    HWND window = source->window;
+    // The span of the box that lies on both, as offsets into the box.
+    int first_column = std::max({0, -x, -source_x});
+    int end_column = std::min({width, bitmap.width - x, window->width - source_x});
+    int first_row = std::max({0, -y, -source_y});
+    int end_row = std::min({height, bitmap.height - y, window->height - source_y});
+    for (int row = first_row; row < end_row; ++row) {
+        const COLORREF* from = window->pixels + (source_y + row) * window->width + source_x;
+        uint32_t* to = bitmap.pixels + (y + row) * bitmap.width + x;
+        for (int column = first_column; column < end_column; ++column) {
+            COLORREF color = from[column];
+            to[column] = (color & 0xFF) << 16 | (color & 0xFF00) | (color >> 16 & 0xFF);
+        }
+    }
+    return 1;
+}
+
+// Drawing here is done at once; nothing waits in a batch.
+BOOL WINAPI GdiFlush(void) {
+    return 1;
 }
 
 COLORREF WINAPI GetPixel(HDC dc, int x, int y) {

@@ -10,10 +10,10 @@
 
 struct FontFace;
 
-enum class GdiKind { brush, font };
+enum class GdiKind { brush, font, bitmap };
 
-// A brush or a logical font. A font keeps its description exactly as given and finds the face
-// behind it on first use.
+// A brush, a logical font or a bitmap. A font keeps its description exactly as given and finds
+// the face behind it on first use. A bitmap holds 32-bit pixels, 0x00RRGGBB, top row first.
 struct GdiObject {
     GdiKind kind;
     COLORREF color;
@@ -21,6 +21,9 @@ struct GdiObject {
     FontFace* face;
     bool face_failed;
     GdiObject* next; // the object made before this one
+    uint32_t* pixels;
+    int width;
+    int height;
 };
 
 struct HWND__ {
@@ -35,10 +38,12 @@ struct HWND__ {
     HDC paint_dc;     // the surface BeginPaint hands out, made on first paint
 };
 
+// A window's surface, or a memory surface (no window) that holds a bitmap.
 struct HDC__ {
     HWND window;
     GdiObject* font;
     bool from_get_dc;
+    GdiObject* bitmap;
 };
 
 constexpr COLORREF clr_invalid = 0xFFFFFFFF;

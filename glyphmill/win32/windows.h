@@ -36,7 +36,9 @@ typedef struct HICON__* HICON;
 typedef struct HCURSOR__* HCURSOR;
 typedef struct HBRUSH__* HBRUSH;
 typedef struct HFONT__* HFONT;
+typedef struct HBITMAP__* HBITMAP;
 typedef void* HGDIOBJ;
+typedef void* HANDLE;
 
 typedef LRESULT(CALLBACK* WNDPROC)(HWND, UINT, WPARAM, LPARAM);
 typedef struct tagLOGFONTA LOGFONTA;
@@ -100,6 +102,12 @@ typedef int(CALLBACK* FONTENUMPROCA)(const LOGFONTA*, const TEXTMETRICA*, DWORD,
 #define NONANTIALIASED_QUALITY 3
 #define FR_PRIVATE 0x10
 
+// Bitmaps: only device-independent ones of 32 bits per pixel, with no compression, and copies
+// into them.
+#define BI_RGB 0
+#define DIB_RGB_COLORS 0
+#define SRCCOPY 0x00CC0020
+
 typedef struct tagPOINT {
     LONG x;
     LONG y;
@@ -116,6 +124,32 @@ typedef struct tagSIZE {
     LONG cx;
     LONG cy;
 } SIZE;
+
+typedef struct tagBITMAPINFOHEADER {
+    DWORD biSize;
+    LONG biWidth;
+    LONG biHeight; // negative for rows from the top down
+    WORD biPlanes;
+    WORD biBitCount;
+    DWORD biCompression;
+    DWORD biSizeImage;
+    LONG biXPelsPerMeter;
+    LONG biYPelsPerMeter;
+    DWORD biClrUsed;
+    DWORD biClrImportant;
+} BITMAPINFOHEADER;
+
+typedef struct tagRGBQUAD {
+    BYTE rgbBlue;
+    BYTE rgbGreen;
+    BYTE rgbRed;
+    BYTE rgbReserved;
+} RGBQUAD;
+
+typedef struct tagBITMAPINFO {
+    BITMAPINFOHEADER bmiHeader;
+    RGBQUAD bmiColors[1];
+} BITMAPINFO;
 
 typedef struct tagMSG {
     HWND hwnd;
@@ -248,6 +282,13 @@ BOOL WINAPI GetTextExtentPoint32A(HDC dc, LPCSTR text, int length, SIZE* size);
 BOOL WINAPI TextOutW(HDC dc, int x, int y, LPCWSTR text, int length);
 BOOL WINAPI GetTextExtentPoint32W(HDC dc, LPCWSTR text, int length, SIZE* size);
 COLORREF WINAPI GetPixel(HDC dc, int x, int y);
+HDC WINAPI CreateCompatibleDC(HDC dc);
+BOOL WINAPI DeleteDC(HDC dc);
+HBITMAP WINAPI CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits,
+                                HANDLE section, DWORD offset);
+BOOL WINAPI BitBlt(HDC target, int x, int y, int width, int height, HDC source, int source_x,
+                   int source_y, DWORD operation);
+BOOL WINAPI GdiFlush(void);
 DWORD WINAPI GetGlyphOutlineA(HDC dc, UINT character, UINT format, GLYPHMETRICS* metrics,
                               DWORD size, LPVOID buffer, const MAT2* matrix);
 BOOL WINAPI DeleteObject(HGDIOBJ object);

@@ -196,6 +196,16 @@ INSTANTIATE_TEST_SUITE_P(
                                 "choose a smaller size"}),
     [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 
+TEST_F(CaptureTest, GlyphThatCannotBeReadBackIsRefused) {
+    set_fake_glyph(fake, 'a', {"#"});
+    set_fake_glyph(fake, 'b', {"#"});
+    fake.unreadable = 'b';
+    Capture result = capture('a', 'c');
+    EXPECT_FALSE(result.ok);
+    EXPECT_STREQ(result.font.error, "glyph 0x62 cannot be read back from the window");
+    EXPECT_EQ(result.text.find("(0x62)"), std::string::npos) << "nothing of the glyph is written";
+}
+
 TEST_F(CaptureTest, LargestExtentIsCapturedInFull) {
     std::vector<std::string> rows(255, std::string(255, '.'));
     rows[254][254] = '#';

@@ -12,6 +12,7 @@ void reset_fake_font(FakeFont& font) {
     for (auto& row : font.surface)
         for (uint32_t& pixel : row) pixel = light_grey;
     font.drawn = -1;
+    font.unreadable = -1;
 }
 
 void set_fake_glyph(FakeFont& font, int code, std::vector<std::string> rows) {
@@ -47,12 +48,15 @@ static GlyphExtent extent(void* context, const char* text) {
     return {glyph.width, glyph.height};
 }
 
-static bool is_ink(void* context, int x, int y) {
+static bool read(void* context, int width, int height, unsigned char* ink) {
     const FakeFont& font = *static_cast<FakeFont*>(context);
-    if (x < 0 || y < 0 || x >= surface_size || y >= surface_size) return false;
-    return font.surface[y][x] == 0;
+    if (width > surface_size || height > surface_size || font.drawn == font.unreadable)
+        return false;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) *ink++ = font.surface[y][x] == 0;
+    return true;
 }
 
 GlyphSource fake_glyph_source(FakeFont& font) {
-    return {&font, draw, extent, is_ink, surface_size, surface_size};
+    return {&font, draw, extent, read, surface_size, surface_size};
 }

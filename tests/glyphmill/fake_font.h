@@ -18,7 +18,8 @@ struct FakeGlyph {
 struct FakeFont {
     FakeGlyph glyphs[256];
     uint32_t surface[300][300];
-    int drawn; // code of the last glyph drawn, -1 before any
+    int drawn;      // code of the last glyph drawn, -1 before any
+    int unreadable; // code whose pixels cannot be read back, -1 for none
 };
 
 void reset_fake_font(FakeFont& font);

@@ -362,6 +362,53 @@ TEST(Surface, DrawsBlackOnAWhiteCellOverTheGreyBackground) {
     EXPECT_EQ(picture(dc, 9, 14), expected);
 }
 
+// BitBlt copies what falls on both the window and the bitmap, and leaves the rest of the bitmap
+// as it was; only the kinds of bitmap and surface the capture uses are taken.
+TEST(Surface, CopiesWindowPixelsIntoAMemoryBitmap) {
+    HWND window = open_window();
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(window, &paint);
+    SelectObject(dc, font_of("DejaVu Sans", -11));
+    TextOutA(dc, 0, 0, "H", 1);
+    HDC memory = CreateCompatibleDC(dc);
+    ASSERT_NE(memory, nullptr);
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof info.bmiHeader, 12, -16, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    ASSERT_NE(bitmap, nullptr);
+    uint32_t* pixels = static_cast<uint32_t*>(bits);
+    constexpr uint32_t untouched = 0x123456;
+    std::fill(pixels, pixels + 12 * 16, untouched);
+    HGDIOBJ first = SelectObject(memory, bitmap);
+    ASSERT_NE(first, nullptr);
+    // The box starts two columns left of the window and runs past the bitmap's right edge.
+    ASSERT_TRUE(BitBlt(memory, 1, 2, 20, 14, dc, -2, 0, SRCCOPY));
+    ASSERT_TRUE(GdiFlush());
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 12; ++x) {
+            int from_x = x - 1 - 2, from_y = y - 2;
+            bool copied = x >= 1 && y >= 2 && from_x >= 0 && from_y < 14;
+            // The window holds only greys, which read the same either way round.
+            uint32_t expected = copied ? GetPixel(dc, from_x, from_y) : untouched;
+            EXPECT_EQ(pixels[y * 12 + x], expected) << x << "," << y;
+        }
+    EXPECT_FALSE(BitBlt(dc, 0, 0, 4, 4, memory, 0, 0, SRCCOPY)) << "into a window's surface";
+    EXPECT_EQ(SelectObject(dc, bitmap), nullptr) << "a bitmap into a window's surface";
+    EXPECT_EQ(SelectObject(memory, first), bitmap);
+    EXPECT_TRUE(DeleteObject(bitmap));
+    EXPECT_TRUE(DeleteDC(memory));
+
+    BITMAPINFO bottom_up = info;
+    bottom_up.bmiHeader.biHeight = 16;
+    BITMAPINFO paletted = info;
+    paletted.bmiHeader.biBitCount = 8;
+    for (const BITMAPINFO& refused : {bottom_up, paletted}) {
+        EXPECT_EQ(CreateDIBSection(dc, &refused, DIB_RGB_COLORS, &bits, nullptr, 0), nullptr);
+        EXPECT_EQ(bits, nullptr);
+    }
+}
+
 // Bytes that a code page leaves unassigned draw the face's default glyph, as a control code
 // does.
 TEST(Surface, UnassignedCodesDrawTheDefaultGlyph) {

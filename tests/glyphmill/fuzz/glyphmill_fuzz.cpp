@@ -1,7 +1,8 @@
 // libFuzzer target: takes the input as a font file (TrueType, CFF, PCF, BDF, FON or anything
 // else FreeType may take it for), opens it through the Linux layer and captures it the way the
-// paint handler does: a window's paint surface with the font selected, its metrics, TextOutA and
-// GetPixel behind a GlyphSource, the writer into memory and the check of the tables. Whenever
+// paint handler does: a window's paint surface with the font selected, its metrics, the window's
+// GlyphSource (TextOutA, and BitBlt into a memory bitmap), the writer into memory and the check
+// of the tables. Whenever
 // the capture and the check pass, the written text must parse and its tables must agree with
 // each other and with what was captured; anything else aborts. The sanitizers watch the layer
 // and FreeType's use of it.
@@ -14,7 +15,9 @@
 #include "font_file.h"
 #include "font_source.h"
 #include "layer.h"
+#include "window_glyphs.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -80,20 +83,6 @@ LOGFONTA description_from(uint8_t choice) {
     return description;
 }
 
-void draw_glyph(void* dc, const char* text) {
-    TextOutA(static_cast<HDC>(dc), 0, 0, text, 1);
-}
-
-GlyphExtent measure_glyph(void* dc, const char* text) {
-    SIZE size = {0, 0};
-    GetTextExtentPoint32A(static_cast<HDC>(dc), text, 1, &size);
-    return {int32_t(size.cx), int32_t(size.cy)};
-}
-
-bool is_ink(void* dc, int x, int y) {
-    return GetPixel(static_cast<HDC>(dc), x, y) == 0;
-}
-
 // The written file must hold tables that a reader can rely on, and they must be what was
 // captured.
 void expect_consistent(const std::string& text, const CapturedFont& font) {
@@ -142,12 +131,13 @@ void capture(HFONT font, size_t input_size) {
     make_font_tag(captured);
     RECT client = {0, 0, 0, 0};
     GetClientRect(window, &client);
-    GlyphSource source = {dc,
-                          draw_glyph,
-                          measure_glyph,
-                          is_ink,
-                          int(client.right - client.left),
-                          int(client.bottom - client.top)};
+    // The window's one paint surface, and so one memory bitmap, serves every input.
+    static WindowGlyphs glyphs;
+    static bool opened =
+        open_window_glyphs(glyphs, dc, false, std::min(int(client.right), max_glyph_extent),
+                           std::min(int(client.bottom), max_glyph_extent));
+    if (!opened) fail("no memory bitmap");
+    GlyphSource source = window_glyph_source(glyphs);
 
     // The written file goes into memory that lives across runs, so large files cost no fresh
     // allocations.
