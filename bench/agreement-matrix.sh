@@ -13,6 +13,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
+# shellcheck source=bench/agreement-cases.sh
+. bench/agreement-cases.sh
 details=false
 if [ "${1:-}" = --details ]; then details=true; fi
 
@@ -42,26 +44,12 @@ code_pages=(easteurope russian greek oem)
 {
     scripts/need-packages.sh fonts-dejavu-core fonts-liberation fonts-inconsolata \
         fonts-ipafont-gothic fonts-wine
-    scripts/windows-build.sh
-    cmake --preset default -B build/agreement
-    cmake --build build/agreement --target glyphmill glyphmill_agreement
+    build_both glyphmill glyphmill_agreement
 } >&2
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir "$work/fonts"
-ln -s "${fonts[@]}" "$work/fonts/"
-cat >"$work/fonts.conf" <<EOF
-<?xml version="1.0"?>
-<fontconfig>
-  <dir>$work/fonts</dir>
-  <cachedir>$work/cache</cachedir>
-</fontconfig>
-EOF
-export FONTCONFIG_FILE=$work/fonts.conf
-# Wine keeps every font it has seen in its prefix, so the matrix has a prefix of its own.
-export WINEPREFIX=$root/build/windows/wineprefix-matrix
-tests/windows/wine-prefix.sh "$WINEPREFIX" >&2
+pin_fonts "$work" "${fonts[@]}"
 
 cases=()
 for face in "${faces[@]}"; do
@@ -73,21 +61,7 @@ for face in "${faces[@]}"; do
     done
 done
 
-# Case i works in $work/i/linux and $work/i/windows; its options are split at blanks, the
-# face after the tab is one argument.
-: >"$work/jobs"
-for i in "${!cases[@]}"; do
-    mkdir -p "$work/$i/linux" "$work/$i/windows"
-    read -ra options <<<"${cases[$i]%%	*}"
-    printf '%s' "$work/$i/windows" >>"$work/jobs"
-    printf '\t%s' "${options[@]}" "${cases[$i]#*	}" >>"$work/jobs"
-    printf '\n' >>"$work/jobs"
-    status=0
-    (cd "$work/$i/linux" && exec "$root/build/agreement/glyphmill/glyphmill" "${options[@]}" \
-        "${cases[$i]#*	}") 2>"$work/$i/linux.err" || status=$?
-    echo "$status" >"$work/$i/linux.status"
-done
-tests/windows/wine-batch.sh build/windows/glyphmill/glyphmill.exe <"$work/jobs"
+capture_cases "$work" "$root/build/windows/wineprefix-matrix"
 
 # Cases where both wrote a file are compared in one run of glyphmill_agreement, which reports
 # each pair in turn: a "FACE: glyphs identical X of Y" line, then its differences indented.

@@ -1,4 +1,4 @@
-// Drawing surfaces: selecting a font, measuring and drawing text, reading pixels back.
+// Drawing surfaces: selecting a font, measuring and drawing text, copying pixels into a bitmap.
 #include "objects.h"
 
 #include <algorithm>
@@ -206,11 +206,4 @@ BOOL WINAPI BitBlt(HDC target, int x, int y, int width, int height, HDC source, 
 // Drawing here is done at once; nothing waits in a batch.
 BOOL WINAPI GdiFlush(void) {
     return 1;
-}
-
-COLORREF WINAPI GetPixel(HDC dc, int x, int y) {
-    if (!dc || !dc->window || !dc->window->pixels) return clr_invalid;
-    HWND window = dc->window;
-    if (x < 0 || y < 0 || x >= window->width || y >= window->height) return clr_invalid;
-    return window->pixels[y * window->width + x];
 }

@@ -46,7 +46,6 @@ struct HDC__ {
     GdiObject* bitmap;
 };
 
-constexpr COLORREF clr_invalid = 0xFFFFFFFF;
 constexpr COLORREF white = 0xFFFFFF;
 constexpr COLORREF black = 0x000000;
 
