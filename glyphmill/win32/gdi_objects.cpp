@@ -2,6 +2,7 @@
 #include "layer.h"
 #include "objects.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 
@@ -109,7 +110,13 @@ HBITMAP WINAPI CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** 
     bitmap->kind = GdiKind::bitmap;
     bitmap->width = int(header.biWidth);
     bitmap->height = int(height);
-    bitmap->pixels = new uint32_t[size_t(bitmap->width) * size_t(bitmap->height)]();
+    // Zeroed pages from the system: a page costs only once a copy reaches it.
+    bitmap->pixels = static_cast<uint32_t*>(
+        calloc(size_t(bitmap->width) * size_t(bitmap->height), sizeof(uint32_t)));
+    if (!bitmap->pixels) {
+        delete bitmap;
+        return nullptr;
+    }
     bitmap->next = newest_object;
     newest_object = bitmap;
     *bits = bitmap->pixels;
@@ -127,7 +134,7 @@ BOOL WINAPI DeleteObject(HGDIOBJ object) {
         if (*link != gdi) continue;
         *link = gdi->next;
         if (gdi->face) close_font_face(gdi->face);
-        delete[] gdi->pixels;
+        free(gdi->pixels);
         delete gdi;
         return 1;
     }
