@@ -3,7 +3,7 @@
 #include "code_set.h"
 
 bool open_window_glyphs(WindowGlyphs& glyphs, HDC window, bool by_point, int width, int height) {
-    glyphs = WindowGlyphs{window, by_point, nullptr, nullptr, nullptr, nullptr, width, height};
+    glyphs = WindowGlyphs{window, by_point, nullptr, nullptr, width, height};
     if (width <= 0 || height <= 0) return true;
     BITMAPINFO info = {};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
@@ -15,23 +15,15 @@ bool open_window_glyphs(WindowGlyphs& glyphs, HDC window, bool by_point, int wid
     glyphs.memory = CreateCompatibleDC(window);
     if (!glyphs.memory) return false;
     void* bits = nullptr;
-    glyphs.bitmap = CreateDIBSection(glyphs.memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (!glyphs.bitmap) {
+    HBITMAP bitmap = CreateDIBSection(glyphs.memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!bitmap || !SelectObject(glyphs.memory, bitmap)) {
+        if (bitmap) DeleteObject(bitmap);
         DeleteDC(glyphs.memory);
         glyphs.memory = nullptr;
         return false;
     }
-    glyphs.first_bitmap = SelectObject(glyphs.memory, glyphs.bitmap);
     glyphs.pixels = static_cast<const uint32_t*>(bits);
     return true;
-}
-
-void close_window_glyphs(WindowGlyphs& glyphs) {
-    if (!glyphs.memory) return;
-    SelectObject(glyphs.memory, glyphs.first_bitmap);
-    DeleteObject(glyphs.bitmap);
-    DeleteDC(glyphs.memory);
-    glyphs.memory = nullptr;
 }
 
 static void draw(void* context, const char* text) {
