@@ -26,15 +26,23 @@ bool open_window_glyphs(WindowGlyphs& glyphs, HDC window, bool by_point, int wid
     return true;
 }
 
+// The code point of UTF-8 text as the wide calls take it: one or two UTF-16 units.
+static int wide_text(const char* text, WCHAR wide[2]) {
+    uint16_t units[2] = {0, 0};
+    int length = utf16_units(first_code_point(text), units);
+    wide[0] = WCHAR(units[0]);
+    wide[1] = WCHAR(units[1]);
+    return length;
+}
+
 static void draw(void* context, const char* text) {
     const WindowGlyphs& glyphs = *static_cast<const WindowGlyphs*>(context);
     if (!glyphs.by_point) {
         TextOutA(glyphs.window, 0, 0, text, 1);
         return;
     }
-    uint16_t units[2];
-    int length = utf16_units(first_code_point(text), units);
-    WCHAR wide[2] = {WCHAR(units[0]), WCHAR(units[1])};
+    WCHAR wide[2];
+    int length = wide_text(text, wide);
     TextOutW(glyphs.window, 0, 0, wide, length);
 }
 
@@ -44,9 +52,8 @@ static GlyphExtent extent(void* context, const char* text) {
     if (!glyphs.by_point) {
         GetTextExtentPoint32A(glyphs.window, text, 1, &size);
     } else {
-        uint16_t units[2];
-        int length = utf16_units(first_code_point(text), units);
-        WCHAR wide[2] = {WCHAR(units[0]), WCHAR(units[1])};
+        WCHAR wide[2];
+        int length = wide_text(text, wide);
         GetTextExtentPoint32W(glyphs.window, wide, length, &size);
     }
     return {int32_t(size.cx), int32_t(size.cy)};

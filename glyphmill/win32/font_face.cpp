@@ -588,16 +588,18 @@ constexpr long render_reach = 1024;
 // pixels in the cell's edge rows than a whole render would (the tildes over the capitals of
 // Liberation Mono at 11 pixels, the underscore of Liberation Sans 2 at 6).
 // Uncut, it shows the ink that the cell loses.
-// whole tells whether nothing was cut.
+// whole, where given, tells whether nothing was cut.
 static bool render_outline(FontFace* font, FT_Outline* outline, GlyphImage* image, bool cut_at_cell,
-                           bool* whole) {
+                           bool* whole = nullptr) {
     FT_BBox box;
     FT_Outline_Get_CBox(outline, &box);
     long left = box.xMin >> 6;
     long bottom = box.yMin >> 6;
     long right = (box.xMax + 63) >> 6;
     long top = (box.yMax + 63) >> 6;
-    *whole = !cut_at_cell || (top <= font->metrics.tmAscent && bottom >= -font->metrics.tmDescent);
+    if (whole)
+        *whole =
+            !cut_at_cell || (top <= font->metrics.tmAscent && bottom >= -font->metrics.tmDescent);
     if (cut_at_cell && top > font->metrics.tmAscent)
         top = std::max(long(font->metrics.tmAscent), bottom + 1);
     if (cut_at_cell && bottom < -font->metrics.tmDescent)
@@ -709,8 +711,7 @@ bool face_glyph_metrics(FontFace* font, int code, GLYPHMETRICS* metrics) {
         return false;
     } else if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
         GlyphImage image;
-        bool whole;
-        if (!render_outline(font, &slot->outline, &image, false, &whole)) return false;
+        if (!render_outline(font, &slot->outline, &image, false)) return false;
         box = find_ink_box(image);
     } else if (slot->format == FT_GLYPH_FORMAT_BITMAP) {
         box.left = (slot->bitmap_left - (font->slant ? 1 : 0)) * font->magnify;
