@@ -165,9 +165,9 @@ endfunction()
 
 # The tag the arguments give when no NAME does.
 function(_glyphmill_font_tag tag_variable)
-    if(arg_FACE)
+    if(DEFINED arg_FACE)
         set(tag "${arg_FACE}")
-    elseif(arg_FONT_FILE)
+    elseif(DEFINED arg_FONT_FILE)
         get_filename_component(tag "${arg_FONT_FILE}" NAME_WE)
     else()
         set(tag "MS Sans Serif")
@@ -191,7 +191,7 @@ function(_glyphmill_font_tag tag_variable)
     if(arg_ITALIC)
         string(APPEND tag "_italic")
     endif()
-    if(DEFINED arg_UNICODE OR DEFINED arg_CHARS OR arg_CHARS_FILE)
+    if(DEFINED arg_UNICODE OR DEFINED arg_CHARS OR DEFINED arg_CHARS_FILE)
         string(APPEND tag "_unicode")
     endif()
     if(DEFINED arg_CHARSET)
@@ -256,7 +256,7 @@ function(glyphmill_add_font)
             message(FATAL_ERROR "glyphmill_add_font: ${ARGV${index}} given without a value")
         endif()
     endforeach()
-    if(NOT arg_TARGET)
+    if(NOT DEFINED arg_TARGET)
         message(FATAL_ERROR "glyphmill_add_font: TARGET is required")
     endif()
     list(LENGTH value_table length)
@@ -332,9 +332,9 @@ function(glyphmill_add_font)
     endforeach()
 
     # CHARS goes in a file of its own, which glyphmill reads as it would the text of --chars:
-    # line ends are no characters there either. It begins with a line end so that a byte order
-    # mark that begins the text is a character, as it is in --chars, not the file's mark. With
-    # a CHARS_FILE too, the build joins the two, since glyphmill reads one --chars-file.
+    # line ends are no characters there either. A byte order mark that begins the text is a
+    # character in --chars, so a line end goes before it, where the file's own mark would be.
+    # With a CHARS_FILE too, the build joins the two, since glyphmill reads one --chars-file.
     if(DEFINED arg_CHARS_FILE)
         cmake_path(ABSOLUTE_PATH arg_CHARS_FILE BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}"
                    NORMALIZE OUTPUT_VARIABLE chars_file)
@@ -344,7 +344,13 @@ function(glyphmill_add_font)
     if(DEFINED arg_CHARS)
         set(chars_text "${directory}/${stem}.chars")
         _glyphmill_claim(output "${chars_text}" "the CHARS text of font ${stem}")
-        _glyphmill_write("${chars_text}" "\n${arg_CHARS}")
+        string(ASCII 239 187 191 byte_order_mark)
+        string(FIND "${arg_CHARS}" "${byte_order_mark}" at)
+        set(text "${arg_CHARS}")
+        if(at EQUAL 0)
+            set(text "\n${text}")
+        endif()
+        _glyphmill_write("${chars_text}" "${text}")
         list(APPEND depends "${chars_text}")
         if(DEFINED arg_CHARS_FILE)
             set(joined "${directory}/${stem}.all-chars")

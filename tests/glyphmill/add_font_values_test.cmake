@@ -115,7 +115,7 @@ foreach(generator Ninja "Unix Makefiles")
     endforeach()
     # @VAR@ stays as written; the files land where they were asked for and nowhere else.
     file(READ "${build}/glyphmill/at.chars" at)
-    if(NOT at STREQUAL "\n@PROJECT_NAME@")
+    if(NOT at STREQUAL "@PROJECT_NAME@")
         message(FATAL_ERROR "${generator}: CHARS \"@PROJECT_NAME@\" was written as \"${at}\"")
     endif()
     foreach(file "${build}/previews/a.png" "${WORK_DIR}/outside.png")
