@@ -244,17 +244,33 @@ function(glyphmill_add_font)
     if(arg_UNPARSED_ARGUMENTS)
         message(FATAL_ERROR "glyphmill_add_font: unknown arguments ${arg_UNPARSED_ARGUMENTS}")
     endif()
-    # An empty value is most often a variable that was never set; glyphmill would take the
-    # keyword's default in its place and the build would quietly capture another font.
+    # An empty value is most often a variable that was never set, and a keyword right after
+    # another leaves that one without its value: glyphmill would take the keyword's default in
+    # its place and the build would quietly capture another font. Of a keyword given twice
+    # the last value would win unseen.
     math(EXPR last "${ARGC} - 1")
+    set(given "")
     foreach(index RANGE 0 ${last})
         if(last LESS 0)
             break()
         endif()
-        math(EXPR next "${index} + 1")
-        if(ARGV${index} IN_LIST keywords AND (next GREATER last OR "${ARGV${next}}" STREQUAL ""))
-            message(FATAL_ERROR "glyphmill_add_font: ${ARGV${index}} given without a value")
+        if(NOT ARGV${index} IN_LIST keywords)
+            continue()
         endif()
+        set(keyword "${ARGV${index}}")
+        math(EXPR next "${index} + 1")
+        if(next GREATER last OR "${ARGV${next}}" STREQUAL "")
+            message(FATAL_ERROR "glyphmill_add_font: ${keyword} given without a value")
+        endif()
+        if(ARGV${next} IN_LIST keywords OR ARGV${next} IN_LIST flags)
+            message(FATAL_ERROR "glyphmill_add_font: ${keyword} given without a value: "
+                                "${ARGV${next}} after it is a keyword of its own")
+        endif()
+        if(keyword IN_LIST given)
+            message(FATAL_ERROR "glyphmill_add_font: ${keyword} given twice; give each keyword "
+                                "once")
+        endif()
+        list(APPEND given "${keyword}")
     endforeach()
     if(NOT DEFINED arg_TARGET)
         message(FATAL_ERROR "glyphmill_add_font: TARGET is required")

@@ -140,6 +140,9 @@ table_rows(refusals [==[
 FACE ""                                            | FACE given without a value
 FACE "DejaVu Sans" PIXELS "${UNSET}"               | PIXELS given without a value
 FACE "DejaVu Sans" CHARSET cyrillic                | unknown CHARSET "cyrillic"
+FACE "DejaVu Sans" CHARS CONST                     | CHARS given without a value: CONST after it is a keyword of its own
+NAME PIXELS 12                                     | NAME given without a value: PIXELS after it is a keyword of its own
+CHARS "ab" PIXELS 8 CHARS "cd"                     | CHARS given twice; give each keyword once
 FACE "DejaVu Sans" NAME small) glyphmill_add_font(TARGET t FACE "DejaVu Sans Mono" NAME small | a second font named small
 FACE "DejaVu Sans") glyphmill_add_font(TARGET t FACE "DejaVu Sans" | a second font named DejaVu_Sans_8pt
 NAME 9lives                                        | NAME takes a C identifier
