@@ -7,17 +7,22 @@
 #       lists every difference, face by face.
 #   bench/agreement.sh --broad
 #       Every tail in bench/agreement-broad.txt, from the font packages below, which it
-#       installs: "runs N, byte-identical M, glyphs identical X of Y (where both drew the same
-#       font)", then the differences grouped by cause. The font file each build drew from is
-#       watched from outside: strace for the Linux build, Wine's font channel for the other.
+#       installs: "runs N, byte-identical M, refused alike K, agreeing M+K, glyphs identical X
+#       of Y (where both drew the same font)", then the differences grouped by cause. A run
+#       that both builds refuse with the same line is an agreement. The font file each build
+#       drew from is watched from outside: strace for the Linux build, Wine's font channel for
+#       the other.
 #   bench/agreement.sh --all [--out DIR] [LIST]
 #       The sweep: installs the broad packages and many more (CJK, Indic, Hebrew, Arabic, Thai,
 #       CFF, variable and bitmap-strike fonts), then captures every family name and every full
 #       name that fontconfig lists at the default size, and a sample of them in other sizes,
 #       styles and code pages; or only the tails of LIST (one run a line, as in
 #       agreement-broad.txt). The Windows build runs again wherever its file differs from the
-#       Linux build's; runs whose two Windows files differ are left out of the figures. DIR (default build/sweep) keeps the list of
-#       runs (runs.tsv), the report (report.txt) and every capture, in DIR/work/N.
+#       Linux build's; runs whose two Windows files differ are left out of the figures. DIR
+#       (default build/sweep) keeps the list of runs (runs.tsv), the report (report.txt) and
+#       every capture, in DIR/work/N.
+# A Windows run that Wine fails to start (it cannot map the shared user data) is started again
+# by wine-batch.sh; one that never started is left out of the figures.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
