@@ -214,6 +214,10 @@ std::set<std::string> defined_names(const std::string& dir) {
 }
 
 TEST(ScanhexCArray, RefusesEveryNameTheHeadersOrTheCompilerDefine) {
+#ifdef SCANHEX_SANITIZED
+    GTEST_SKIP() << "too slow under the sanitizers, a run a name; which names are refused is no "
+                    "memory matter, and the table of refused command lines runs there";
+#endif
     TempDir dir;
     write_file(dir.path + "/input.jpg", five_bytes);
     std::set<std::string> names = defined_names(dir.path);
