@@ -17,14 +17,12 @@ windows_font() {
         xargs -r -d '\n' realpath
 }
 
-# own_line ERR: the last line of ERR that is not one of Wine's debug lines ("0024:fixme:...",
-# "trace:font:..."), without its CR: the build's refusal where it wrote no capture. Where Wine
-# did not start at all, the line that says so.
+# own_line ERR: the last line of ERR that the program wrote itself, without its CR: its messages
+# begin with "glyphmill: ", Wine's debug lines and the lines that continue them ("    Height =
+# 13") do not. Where Wine did not start at all, the line that says so.
 own_line() {
     local line
     line=$(grep -a -m 1 'failed to map the shared user data' "$1" || true)
-    if [ -z "$line" ]; then
-        line=$(grep -avE '^([0-9a-f]+:)*(err|fixme|warn|trace):' "$1" | tail -n 1 || true)
-    fi
+    if [ -z "$line" ]; then line=$(grep -a '^glyphmill: ' "$1" | tail -n 1 || true); fi
     printf '%s' "${line//[$'\r\t']/}"
 }

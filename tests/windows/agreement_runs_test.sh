@@ -31,8 +31,8 @@ printf '%s\n' '0024:trace:font:select_font Chosen: L"Anonymous Pro" (L"'"$window
     >"$work/windows.err"
 expect "Windows font" "$(WINEPREFIX=$work/prefix windows_font "$work/windows.err")" "$font"
 
-printf '0024:fixme:ntdll:NtQuerySystemInformation info_class\r\nglyphmill: no face "X"\r\n%s\r\n' \
-    '0028:err:winediag:nodrv_CreateWindow no driver' >"$work/refused.err"
+printf '%s\r\n' '0024:fixme:ntdll:NtQuerySystemInformation info_class' 'glyphmill: no face "X"' \
+    '0028:trace:font:select_font Chosen: L"Tahoma"' '    Height = 13' >"$work/refused.err"
 expect "own line" "$(own_line "$work/refused.err")" 'glyphmill: no face "X"'
 printf '%s\n' '0024:err:virtual:map_user_shared_data failed to map the shared user data: c0000018' \
     >"$work/start.err"

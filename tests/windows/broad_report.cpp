@@ -94,12 +94,12 @@ std::string broad_report(const std::vector<BroadRun>& runs) {
         ++counted;
         if (run.linux_file.empty() && run.windows_file.empty()) {
             std::string line = label + ": Linux \"" + run.linux_line + "\"";
-            if (run.linux_line == run.windows_line) {
+            if (!run.linux_line.empty() && run.linux_line == run.windows_line) {
                 ++refused_alike;
                 causes["refused alike with the same line (agreements)"].push_back(line);
             } else {
-                causes["both refused, with different lines"].push_back(line + ", Windows \"" +
-                                                                       run.windows_line + "\"");
+                causes["both refused, not with the same line"].push_back(line + ", Windows \"" +
+                                                                         run.windows_line + "\"");
             }
             continue;
         }

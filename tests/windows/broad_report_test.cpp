@@ -110,17 +110,20 @@ TEST(BroadReport, CountsEveryKindOfRun) {
          font, font, "", "", "", false},
         {"No Face", "", "", "", "", "glyphmill: no face", "glyphmill: no face", "", false},
         {"Odd Face", "", "", "", "", "glyphmill: a", "glyphmill: b", "", false},
+        // Neither build said why, as after a crash: nothing to agree on.
+        {"Crash", "", "", "", "", "", "", "", false},
         {"Tiny --italic", linux_capture, "", font, "", "",
          "wine: failed to map the shared user data: c0000018", "", false},
     };
     EXPECT_EQ(broad_report(runs),
-              "runs 4, byte-identical 1 (25.0%), refused alike 1 (25.0%), agreeing 2 (50.0%), "
+              "runs 5, byte-identical 1 (20.0%), refused alike 1 (20.0%), agreeing 2 (40.0%), "
               "glyphs identical 3 (75.0%) of 4 (where both drew the same font)\n"
               "same font in 2 runs, byte-identical 1 of them\n"
               "Wine did not start, after retries (left out) (1):\n"
               "  \"Tiny --italic\": wine: failed to map the shared user data: c0000018\n"
-              "both refused, with different lines (1):\n"
+              "both refused, not with the same line (2):\n"
               "  \"Odd Face\": Linux \"glyphmill: a\", Windows \"glyphmill: b\"\n"
+              "  \"Crash\": Linux \"\", Windows \"\"\n"
               "refused alike with the same line (agreements) (1):\n"
               "  \"No Face\": Linux \"glyphmill: no face\"\n"
               "same font, differs in pictures (1):\n"
