@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # What bench/agreement.sh reads from each run's traces, sourced by it and by its test: the font
 # file each build opened and the last line each build wrote of its own. Paths may hold blanks
 # ("Anonymous Pro.ttf"), so each is passed on whole, one a line.
