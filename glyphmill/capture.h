@@ -1,9 +1,10 @@
-// Glyph capture: draws every character of a font through a GlyphSource, samples it into
-// 1-bit rows and hands each glyph to the font source writer as soon as it is sampled.
+// Glyph capture: draws every character of a font through a GlyphSource and samples it into
+// the tables that the writers turn into files. Capture writes nothing itself, so a refused
+// glyph leaves no output behind, however far the capture had come.
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
+#include <string>
 #include <vector>
 
 // A glyph may measure up to 255 pixels each way: the generated width table is unsigned char.
@@ -36,10 +37,6 @@ struct CapturedFont {
     int32_t shared_offset;
     uint16_t bits[max_bits_words]; // the generated bits array, words 0 .. running_offset-1
     bool ink_cut[256];             // the cell cuts off some of the glyph's ink, as Windows draws it
-    FILE* out;
-    char error[200]; // why capture stopped, when it refused a glyph
-    // The arrays static const, so that firmware keeps them in flash.
-    bool const_tables;
 };
 
 struct GlyphExtent {
@@ -65,19 +62,23 @@ extern const uint16_t column_mask[16];
 // Words in one row of a glyph this wide; a glyph of width 0 still has one (empty) word per row.
 int row_words(int width);
 
+// Rows of the code's glyph in the bits array: the words up to the next glyph's, each row as many
+// as the glyph's width needs.
+int glyph_rows(const CapturedFont& font, int code);
+
 // A Unicode capture: sets first and end from the chosen set and measures the glyph data it
-// needs, so that a set too large is refused, with that figure in font.error, before anything
-// of it is written.
-bool chosen_set_fits(const GlyphSource& source, CapturedFont& font);
+// needs, so that a set too large is refused, with that figure in error, before any glyph is
+// drawn.
+bool chosen_set_fits(const GlyphSource& source, CapturedFont& font, std::string& error);
 
 // The widest advance among the codes to capture (the chosen code points, or first .. end-1),
 // as the source measures them; 0 for none.
 int32_t widest_glyph(const GlyphSource& source, const CapturedFont& font);
 
-// Captures codes first .. end-1 into font.out and fills offsets, widths and running_offset.
-// In a Unicode capture only the chosen codes are drawn, and the glyph data the set needs is
-// measured before anything is written.
-// Returns false, with font.error set, when a glyph's extent does not fit the generated tables
-// or the source's readable area, or the bits array would outgrow its offsets; the output is
-// then incomplete and must be discarded.
-bool capture_font(const GlyphSource& source, CapturedFont& font);
+// Captures codes first .. end-1 into bits, offsets, widths and running_offset, in code order.
+// In a Unicode capture only the chosen codes are drawn, the glyph data the set needs is
+// measured first, and the codes between them share one empty glyph, stored where the first of
+// them stands.
+// Returns false, with the reason in error, when a glyph's extent does not fit the generated
+// tables or the source's readable area, or the bits array would outgrow its offsets.
+bool capture_font(const GlyphSource& source, CapturedFont& font, std::string& error);

@@ -6,8 +6,6 @@
 
 #include <windows.h>
 
-#include <cstdio>
-
 static const UINT notice_milliseconds = 10000;
 
 // The message box's own message loop ends when it meets WM_QUIT.
@@ -21,13 +19,12 @@ static BOOL CALLBACK hide_window(HWND window, LPARAM) {
     return TRUE;
 }
 
-void notice_failure(const char* line) {
-    char text[600];
-    snprintf(text, sizeof text, "glyphmill: %s\n", line);
-    OutputDebugStringA(text);
+void notice_failure(const std::string& line) {
+    std::string text = "glyphmill: " + line + "\n";
+    OutputDebugStringA(text.c_str());
     HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
     if (error != nullptr && error != INVALID_HANDLE_VALUE) return;
     EnumThreadWindows(GetCurrentThreadId(), hide_window, 0);
     SetTimer(nullptr, 0, notice_milliseconds, close_notice);
-    MessageBoxA(nullptr, line, "glyphmill", MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
+    MessageBoxA(nullptr, line.c_str(), "glyphmill", MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
 }

@@ -1,6 +1,7 @@
 #include "font_choice.h"
 
 #include "capture.h"
+#include "failure.h"
 
 #include <climits>
 #include <cstdio>
@@ -60,7 +61,7 @@ static HFONT make_face_font(HDC screen, const char* face, const CaptureOptions& 
     return make_font(screen, face, options.size, flags, charset);
 }
 
-bool check_font_size(const CaptureOptions& options, char* error, size_t error_size) {
+bool check_font_size(const CaptureOptions& options, std::string& error) {
     int pixels = options.size;
     const char* what = options.size_unit == SizeUnit::cell ? "a cell" : "an em";
     char asked[96];
@@ -78,24 +79,20 @@ bool check_font_size(const CaptureOptions& options, char* error, size_t error_si
         snprintf(asked, sizeof asked, "%s %d",
                  options.size_unit == SizeUnit::cell ? "--cell" : "--pixels", options.size);
     }
-    if (pixels < 1) {
-        snprintf(error, error_size, "%s rounds to %s of 0 pixels: give a larger size", asked, what);
-        return false;
-    }
-    if (pixels > max_glyph_extent) {
-        snprintf(error, error_size,
-                 "%s is %s of %d pixels, more than the %d rows a glyph can have: give a smaller "
-                 "size",
-                 asked, what, pixels, max_glyph_extent);
-        return false;
-    }
+    if (pixels < 1)
+        return refuse(error, "%s rounds to %s of 0 pixels: give a larger size", asked, what);
+    if (pixels > max_glyph_extent)
+        return refuse(error,
+                      "%s is %s of %d pixels, more than the %d rows a glyph can have: give a "
+                      "smaller size",
+                      asked, what, pixels, max_glyph_extent);
     return true;
 }
 
 HFONT choose_font(const char* tail) {
     CaptureOptions options;
-    char error[256];
-    parse_options("", options, error, sizeof error);
+    std::string error;
+    parse_options("", options, error);
     options.face_tail = tail;
     return choose_font(options);
 }
@@ -108,9 +105,7 @@ HFONT choose_font(const CaptureOptions& options) {
     HDC screen = GetDC(nullptr);
     HFONT font = nullptr;
     if (number == 0) {
-        char face[80];
-        face_from_tail(tail, face, sizeof face);
-        font = make_face_font(screen, face, options);
+        font = make_face_font(screen, face_from_tail(tail).c_str(), options);
     } else if (number >= 1 && number <= highest_font_number) {
         font = non_antialiased_stock_font(stock_fonts[number - 1]);
     }

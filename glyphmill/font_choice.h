@@ -5,6 +5,8 @@
 
 #include "options.h"
 
+#include <string>
+
 // Style flags of make_font.
 constexpr int font_bold = 1;
 constexpr int font_italic = 2;
@@ -17,7 +19,7 @@ HFONT choose_font(const CaptureOptions& options);
 // Whether the face font's size can be captured: its em or cell, in pixels as LOGFONT's lfHeight
 // will carry it, must be at least 1 (0 asks Windows for its default size) and at most the 255
 // rows a glyph can have. Otherwise false, with a one-line reason in error.
-bool check_font_size(const CaptureOptions& options, char* error, size_t error_size);
+bool check_font_size(const CaptureOptions& options, std::string& error);
 
 // A size below 0 asks for that cell height in pixels, 0 or more for that many points on the
 // surface dc (the desktop's when dc is none).

@@ -1,5 +1,7 @@
 #include "font_fallback.h"
 
+#include "failure.h"
+
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -33,8 +35,8 @@ static bool is_installed(HDC dc, const char* face, BYTE charset) {
 // family, so that name is looked for among the installed ones before it counts as missing.
 // Both names are those of LOGFONT, cut to LF_FACESIZE - 1 characters, so a longer name asked for
 // compares as Windows matched it.
-bool find_fallback(HFONT font, const CaptureOptions& options, char* missing, size_t missing_size,
-                   char* drawn, size_t drawn_size) {
+bool find_fallback(HFONT font, const CaptureOptions& options, std::string& missing,
+                   std::string& drawn) {
     if (font_number(options.face_tail) != 0) return false;
     LOGFONTA description;
     if (GetObjectA(font, sizeof description, &description) != int(sizeof description)) return false;
@@ -50,13 +52,10 @@ bool find_fallback(HFONT font, const CaptureOptions& options, char* missing, siz
     ReleaseDC(nullptr, screen);
     if (!fallback) return false;
 
-    char asked[4 * LF_FACESIZE];
-    escape_text(description.lfFaceName, asked, sizeof asked);
-    if (other_code_page)
-        snprintf(missing, missing_size, "\"%s\" has no face for code page %d", asked,
-                 options.code_page);
-    else
-        snprintf(missing, missing_size, "no face \"%s\" is installed", asked);
-    escape_text(face, drawn, drawn_size);
+    const char* asked = description.lfFaceName;
+    missing = other_code_page
+                  ? format_text("\"%s\" has no face for code page %d", asked, options.code_page)
+                  : format_text("no face \"%s\" is installed", asked);
+    drawn = face;
     return true;
 }

@@ -138,16 +138,6 @@ static void draw_labels(Sheet& sheet, const PreviewLayout& layout) {
 // A glyph's rows are its words in the bits array: it ends where the next glyph's begin. In a
 // Unicode capture that is the next chosen code's glyph, or the shared empty one where it was
 // written in between.
-static int glyph_rows(const CapturedFont& font, int code) {
-    int end = code + 1 < font.end ? font.offsets[size_t(code) + 1] : font.running_offset;
-    if (!font.chosen.empty()) {
-        auto next = std::upper_bound(font.chosen.begin(), font.chosen.end(), uint32_t(code));
-        end = next != font.chosen.end() ? font.offsets[*next] : font.running_offset;
-        if (font.shared_offset > font.offsets[size_t(code)] && font.shared_offset < end)
-            end = font.shared_offset;
-    }
-    return (end - font.offsets[size_t(code)]) / row_words(font.widths[size_t(code)]);
-}
 
 // The box is framed one pixel outside, so the frame never covers a glyph pixel.
 static void draw_glyph(Sheet& sheet, const PreviewLayout& layout, const CapturedFont& font,
@@ -174,7 +164,7 @@ static void draw_glyph(Sheet& sheet, const PreviewLayout& layout, const Captured
     fill(sheet, left + box_width, bar_top, 1, tick_height, advance_bar);
 }
 
-bool write_preview(FILE* out, const CapturedFont& font) {
+bool write_preview(const CapturedFont& font, std::string& png) {
     std::vector<int> codes;
     if (font.chosen.empty())
         for (int code = font.first; code < font.end; ++code) codes.push_back(code);
@@ -194,5 +184,5 @@ bool write_preview(FILE* out, const CapturedFont& font) {
     fill(sheet, 0, 0, sheet.width, sheet.height, page);
     draw_labels(sheet, layout);
     for (int code : codes) draw_glyph(sheet, layout, font, code);
-    return write_palette_png(out, sheet.width, sheet.height, sheet.pixels, sheet.palette);
+    return write_palette_png(png, sheet.width, sheet.height, sheet.pixels, sheet.palette);
 }

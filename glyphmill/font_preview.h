@@ -8,7 +8,7 @@
 
 #include "capture.h"
 
-#include <cstdio>
+#include <string>
 #include <vector>
 
 constexpr int preview_columns = 16;
@@ -38,7 +38,6 @@ PreviewLayout code_point_layout(const std::vector<uint32_t>& chosen, int widest,
 // The top left image pixel of the code's cell box.
 void preview_cell_origin(const PreviewLayout& layout, int code, int* x, int* y);
 
-// Writes the sheet of font.first .. font.end-1, or of the chosen codes alone, (widths, offsets,
-// bits and running_offset) to out as a PNG file. Returns false when the picture cannot be made; a
-// failed write shows in ferror(out).
-bool write_preview(FILE* out, const CapturedFont& font);
+// Appends the sheet of font.first .. font.end-1, or of the chosen codes alone, (widths, offsets,
+// bits and running_offset) to png as a PNG file. Returns false when the picture cannot be made.
+bool write_preview(const CapturedFont& font, std::string& png);

@@ -1,19 +1,20 @@
-// The generated C source file: the frame and tables, and one block per glyph.
+// The generated C source file, made from the captured tables: the frame and tables, and one
+// block per glyph with its picture in a comment.
 #pragma once
+
+#include <cstdint>
+#include <string>
 
 #include "capture.h"
 
 // The usual tag, "win" face max_width "x" height, into font.tag.
 void make_font_tag(CapturedFont& font);
 
-// Writes the whole file to font.out; returns false when capture refused the font (font.error).
-bool write_font_source(const GlyphSource& source, CapturedFont& font);
+// Appends the whole file to text. With const_tables the arrays are static const, so that
+// firmware keeps them in flash.
+void write_font_source(const CapturedFont& font, bool const_tables, std::string& text);
 
-void write_glyph_picture(FILE* out, int code, const GlyphRows& rows, int width, int height);
-void write_glyph_rows(FILE* out, const GlyphRows& rows, int width, int height);
-
-// A Unicode capture's glyph comment shows the character in UTF-8 and its code as U+XXXX.
-void write_code_point_picture(FILE* out, uint32_t point, const GlyphRows& rows, int width,
-                              int height);
-// The comment of the one empty glyph that the codes not chosen share.
-void write_shared_empty_glyph(FILE* out, int height);
+// A glyph's block: its picture and its row words. words holds the rows top first, each
+// row_words(width) words long, as the bits array does.
+void write_glyph_picture(std::string& text, int code, const uint16_t* words, int width, int height);
+void write_glyph_rows(std::string& text, const uint16_t* words, int width, int height);

@@ -1,6 +1,7 @@
 #include "options.h"
 
 #include "code_set.h"
+#include "failure.h"
 
 #include <cerrno>
 #include <climits>
@@ -22,39 +23,33 @@ int font_number(const char* tail, size_t* length) {
     return int(number);
 }
 
-void face_from_tail(const char* tail, char* face, size_t size) {
-    if (!*tail) {
-        snprintf(face, size, "MS Sans Serif");
-        return;
-    }
-    size_t length = 0;
-    for (const char* c = tail; *c && length + 1 < size; ++c)
-        if (*c != '"' && *c != '\'') face[length++] = *c;
-    face[length] = 0;
+std::string face_from_tail(const char* tail) {
+    if (!*tail) return "MS Sans Serif";
+    std::string face;
+    for (const char* c = tail; *c; ++c)
+        if (*c != '"' && *c != '\'') face += *c;
+    return face;
 }
 
-void escape_text(const char* text, char* escaped, size_t size) {
-    size_t length = 0;
-    for (const unsigned char* c = reinterpret_cast<const unsigned char*>(text); *c; ++c) {
+std::string escape_text(const std::string& text) {
+    std::string escaped;
+    for (unsigned char c : text) {
         char piece[5];
-        if (*c == '\n')
+        if (c == '\n')
             snprintf(piece, sizeof piece, "\\n");
-        else if (*c == '\t')
+        else if (c == '\t')
             snprintf(piece, sizeof piece, "\\t");
-        else if (*c == '\r')
+        else if (c == '\r')
             snprintf(piece, sizeof piece, "\\r");
-        else if (*c == '\\')
+        else if (c == '\\')
             snprintf(piece, sizeof piece, "\\\\");
-        else if (*c < 0x20 || *c > 0x7e)
-            snprintf(piece, sizeof piece, "\\x%02x", *c);
+        else if (c < 0x20 || c > 0x7e)
+            snprintf(piece, sizeof piece, "\\x%02x", c);
         else
-            snprintf(piece, sizeof piece, "%c", *c);
-        size_t piece_length = strlen(piece);
-        if (length + piece_length + 1 > size) break;
-        memcpy(escaped + length, piece, piece_length);
-        length += piece_length;
+            snprintf(piece, sizeof piece, "%c", c);
+        escaped += piece;
     }
-    if (size > 0) escaped[length] = 0;
+    return escaped;
 }
 
 struct CharsetName {
@@ -135,15 +130,6 @@ static bool is_known(const char* name) {
     return false;
 }
 
-static bool fail(char* error, size_t size, const char* format, const char* a, const char* b = "") {
-    char escaped_a[256];
-    char escaped_b[256];
-    escape_text(a, escaped_a, sizeof escaped_a);
-    escape_text(b, escaped_b, sizeof escaped_b);
-    snprintf(error, size, format, escaped_a, escaped_b);
-    return false;
-}
-
 // A whole number in decimal, or in hexadecimal after 0x when hex is allowed.
 static bool read_number(const char* text, bool hex, long* number) {
     int base = 10;
@@ -161,20 +147,18 @@ static bool read_number(const char* text, bool hex, long* number) {
     return errno == 0 && *end == 0;
 }
 
-static bool read_size(const char* option, const char* value, int largest, int* size, char* error,
-                      size_t error_size) {
+static bool read_size(const char* option, const char* value, int largest, int* size,
+                      std::string& error) {
     long number = 0;
     if (!read_number(value, false, &number) || number < 1 || number > largest) {
-        char format[96];
-        snprintf(format, sizeof format, "%%s takes a whole number from 1 to %d, not \"%%s\"",
-                 largest);
-        return fail(error, error_size, format, option, value);
+        return refuse(error, "%s takes a whole number from 1 to %d, not \"%s\"", option, largest,
+                      value);
     }
     *size = int(number);
     return true;
 }
 
-static bool read_range(const char* value, CaptureOptions& options, char* error, size_t error_size) {
+static bool read_range(const char* value, CaptureOptions& options, std::string& error) {
     char first[32];
     const char* dash = strchr(value, '-');
     long low = -1;
@@ -185,10 +169,10 @@ static bool read_range(const char* value, CaptureOptions& options, char* error, 
         if (!read_number(first, true, &low) || !read_number(dash + 1, true, &high)) low = -1;
     }
     if (low < 0 || high < low || high > 255)
-        return fail(error, error_size,
-                    "--range takes FIRST-LAST, two codes from 0 to 255 in decimal or 0x hex with "
-                    "FIRST not above LAST, not \"%s\"",
-                    value);
+        return refuse(error,
+                      "--range takes FIRST-LAST, two codes from 0 to 255 in decimal or 0x hex with "
+                      "FIRST not above LAST, not \"%s\"",
+                      value);
     options.range_given = true;
     options.range_first = int(low);
     options.range_last = int(high);
@@ -206,31 +190,27 @@ static bool is_identifier(const char* text) {
 
 // longest 0: a path, as long as the system takes.
 static bool copy_value(const char* option, const char* value, std::string& field, size_t longest,
-                       char* error, size_t error_size) {
+                       std::string& error) {
     if (longest && strlen(value) > longest) {
-        char format[96];
-        snprintf(format, sizeof format, "%%s takes at most %zu characters, not \"%%s\"", longest);
-        return fail(error, error_size, format, option, value);
+        return refuse(error, "%s takes at most %zu characters, not \"%s\"", option, longest, value);
     }
     field = value;
     return true;
 }
 
-static bool apply_value(const char* name, const char* value, CaptureOptions& options, char* error,
-                        size_t error_size) {
+static bool apply_value(const char* name, const char* value, CaptureOptions& options,
+                        std::string& error) {
     if (strcmp(name, "--points") == 0 || strcmp(name, "--pixels") == 0 ||
         strcmp(name, "--cell") == 0) {
         SizeUnit unit = name[2] == 'p' ? (name[3] == 'o' ? SizeUnit::points : SizeUnit::pixels)
                                        : SizeUnit::cell;
         if (options.size_given && options.size_unit != unit)
-            return fail(error, error_size, "give one of --points, --pixels and --cell, not %s too",
-                        name);
+            return refuse(error, "give one of --points, --pixels and --cell, not %s too", name);
         options.size_unit = unit;
         options.size_given = true;
-        return read_size(name, value, largest_size, &options.size, error, error_size);
+        return read_size(name, value, largest_size, &options.size, error);
     }
-    if (strcmp(name, "--dpi") == 0)
-        return read_size(name, value, largest_dpi, &options.dpi, error, error_size);
+    if (strcmp(name, "--dpi") == 0) return read_size(name, value, largest_dpi, &options.dpi, error);
     if (strcmp(name, "--charset") == 0) {
         for (const CharsetName& charset : charset_names)
             if (strcmp(charset.name, value) == 0) {
@@ -239,29 +219,27 @@ static bool apply_value(const char* name, const char* value, CaptureOptions& opt
                 options.code_page = charset.code_page;
                 return true;
             }
-        return fail(error, error_size,
-                    "--charset takes ansi, easteurope, russian, greek, turkish, hebrew, arabic, "
-                    "baltic, vietnamese, thai or oem, not \"%s\"",
-                    value);
+        return refuse(error,
+                      "--charset takes ansi, easteurope, russian, greek, turkish, hebrew, arabic, "
+                      "baltic, vietnamese, thai or oem, not \"%s\"",
+                      value);
     }
-    if (strcmp(name, "--range") == 0) return read_range(value, options, error, error_size);
+    if (strcmp(name, "--range") == 0) return read_range(value, options, error);
     if (strcmp(name, "-o") == 0) {
-        if (!*value) return fail(error, error_size, "-o takes a file or folder name%s", "");
-        return copy_value(name, value, options.output, 0, error, error_size);
+        if (!*value) return refuse(error, "-o takes a file or folder name");
+        return copy_value(name, value, options.output, 0, error);
     }
     if (strcmp(name, "--preview") == 0) {
-        if (!*value) return fail(error, error_size, "--preview takes a file name%s", "");
-        return copy_value(name, value, options.preview, 0, error, error_size);
+        if (!*value) return refuse(error, "--preview takes a file name");
+        return copy_value(name, value, options.preview, 0, error);
     }
     if (strcmp(name, "--font-file") == 0) {
-        if (!*value) return fail(error, error_size, "--font-file takes a file name%s", "");
-        return copy_value(name, value, options.font_file, 0, error, error_size);
+        if (!*value) return refuse(error, "--font-file takes a file name");
+        return copy_value(name, value, options.font_file, 0, error);
     }
     if (strcmp(name, "--unicode") == 0) {
         std::vector<uint32_t> points;
-        std::string reason;
-        if (!add_code_ranges(value, points, reason))
-            return fail(error, error_size, "%s", reason.c_str());
+        if (!add_code_ranges(value, points, error)) return false;
         options.unicode = value;
         return true;
     }
@@ -271,19 +249,19 @@ static bool apply_value(const char* name, const char* value, CaptureOptions& opt
         return true;
     }
     if (strcmp(name, "--chars-file") == 0) {
-        if (!*value) return fail(error, error_size, "--chars-file takes a file name%s", "");
+        if (!*value) return refuse(error, "--chars-file takes a file name");
         options.chars_file_given = true;
         options.chars_file = value;
         return true;
     }
     // --name
     if (!is_identifier(value))
-        return fail(error, error_size,
-                    "--name takes a C identifier (letters, digits and _, not first a digit), "
-                    "not \"%s\"",
-                    value);
+        return refuse(error,
+                      "--name takes a C identifier (letters, digits and _, not first a digit), "
+                      "not \"%s\"",
+                      value);
     // The 63 leading characters of an identifier are all a C compiler must tell apart.
-    return copy_value(name, value, options.name, 63, error, error_size);
+    return copy_value(name, value, options.name, 63, error);
 }
 
 static void apply_flag(const char* name, CaptureOptions& options) {
@@ -306,7 +284,7 @@ static void apply_flag(const char* name, CaptureOptions& options) {
 // A face written after an option that belongs before it would silently be taken as part of
 // the face's name. The face's first word is never an option: the options end before it, and
 // after -- it may begin with -.
-static bool check_face_words(const char* face, char* error, size_t error_size) {
+static bool check_face_words(const char* face, std::string& error) {
     std::string word;
     const char* rest = skip_blanks(face);
     if (*rest) rest = next_word(rest, word);
@@ -314,7 +292,7 @@ static bool check_face_words(const char* face, char* error, size_t error_size) {
         rest = next_word(skip_blanks(rest), word);
         word.resize(std::min(word.find('='), word.size()));
         if (is_known(word.c_str()))
-            return fail(error, error_size, "options go before the face: %s", word.c_str());
+            return refuse(error, "options go before the face: %s", word.c_str());
     }
     return true;
 }
@@ -325,16 +303,15 @@ bool unicode_capture(const CaptureOptions& options) {
 
 // The same option twice is refused rather than letting one of the two win unseen, the rule
 // that scanhex follows too.
-static bool check_given_once(const char* name, std::vector<std::string>& given, char* error,
-                             size_t error_size) {
+static bool check_given_once(const char* name, std::vector<std::string>& given,
+                             std::string& error) {
     for (const std::string& earlier : given)
-        if (earlier == name)
-            return fail(error, error_size, "%s is given twice; give each option once", name);
+        if (earlier == name) return refuse(error, "%s is given twice; give each option once", name);
     given.push_back(name);
     return true;
 }
 
-bool parse_options(const char* tail, CaptureOptions& options, char* error, size_t error_size) {
+bool parse_options(const char* tail, CaptureOptions& options, std::string& error) {
     options = CaptureOptions{};
     options.action = Action::capture;
     options.face_tail = tail;
@@ -357,21 +334,21 @@ bool parse_options(const char* tail, CaptureOptions& options, char* error, size_
         char* value = strchr(word, '=');
         if (value) *value++ = 0;
         if (!is_known(word))
-            return fail(error, error_size,
-                        "unknown option %s (see --help; a face that begins with - goes after --)",
-                        word);
-        if (!check_given_once(word, given, error, error_size)) return false;
+            return refuse(error,
+                          "unknown option %s (see --help; a face that begins with - goes after --)",
+                          word);
+        if (!check_given_once(word, given, error)) return false;
         if (option_takes_value(word)) {
             std::string separate;
             if (!value) {
                 const char* value_start = skip_blanks(end);
-                if (!*value_start) return fail(error, error_size, "%s needs a value", word);
+                if (!*value_start) return refuse(error, "%s needs a value", word);
                 end = next_word(value_start, separate);
                 value = separate.data();
             }
-            if (!apply_value(word, value, options, error, error_size)) return false;
+            if (!apply_value(word, value, options, error)) return false;
         } else {
-            if (value) return fail(error, error_size, "%s takes no value", word);
+            if (value) return refuse(error, "%s takes no value", word);
             apply_flag(word, options);
             if (options.action != Action::capture) return true;
         }
@@ -379,33 +356,34 @@ bool parse_options(const char* tail, CaptureOptions& options, char* error, size_
         rest = end;
     }
 
-    if (!check_face_words(options.face_tail, error, error_size)) return false;
+    if (!check_face_words(options.face_tail, error)) return false;
     if (options.dpi && (!options.size_given || options.size_unit != SizeUnit::points)) {
-        if (options.size_given) return fail(error, error_size, "--dpi goes with --points%s", "");
+        if (options.size_given) return refuse(error, "--dpi goes with --points");
         options.size_given = true;
     }
     if (unicode_capture(options) && (options.charset_given || options.range_given))
-        return fail(error, error_size,
-                    "--unicode, --chars and --chars-file choose the codes themselves; they do not "
-                    "go with %s",
-                    options.charset_given ? "--charset" : "--range");
+        return refuse(
+            error,
+            "--unicode, --chars and --chars-file choose the codes themselves; they do not "
+            "go with %s",
+            options.charset_given ? "--charset" : "--range");
     bool shapes_face = options.size_given || options.bold || options.italic ||
                        options.code_page != default_code_page;
     size_t number_length = 0;
     int number = font_number(options.face_tail, &number_length);
     if (!options.font_file.empty() && number != 0)
-        return fail(error, error_size,
-                    "--font-file takes a face of the file after the options, not the font "
-                    "numbered %.40s",
-                    skip_blanks(options.face_tail));
+        return refuse(error,
+                      "--font-file takes a face of the file after the options, not the font "
+                      "numbered %.40s",
+                      skip_blanks(options.face_tail));
     if (shapes_face && number != 0) {
         char given[64];
         snprintf(given, sizeof given, "%.*s", int(number_length < 40 ? number_length : 40),
                  options.face_tail);
-        return fail(error, error_size,
-                    "the size, --bold, --italic and --charset shape a face; the font numbered "
-                    "%s has its own",
-                    skip_blanks(given));
+        return refuse(error,
+                      "the size, --bold, --italic and --charset shape a face; the font numbered "
+                      "%s has its own",
+                      skip_blanks(given));
     }
     return true;
 }

@@ -53,16 +53,16 @@ constexpr int default_code_page = 1252;
 int font_number(const char* tail, size_t* length = nullptr);
 
 // The face a tail names: MS Sans Serif for an empty tail, else the whole tail with its quote
-// characters dropped, cut to fit.
-void face_from_tail(const char* tail, char* face, size_t size);
+// characters dropped.
+std::string face_from_tail(const char* tail);
 
 // Whether the option word (without any "=value") takes a value.
 bool option_takes_value(const char* word);
 
 // Reads the options at the head of the tail. On a bad option, returns false with a one-line
 // reason in error; the tail itself is not changed and options.face_tail points into it.
-bool parse_options(const char* tail, CaptureOptions& options, char* error, size_t error_size);
+bool parse_options(const char* tail, CaptureOptions& options, std::string& error);
 
 // The text with every byte outside printable ASCII, and the backslash, written as an escape
 // (\n, \t, \r, \\, \xHH), so that a message stays on one line and cannot drive a terminal.
-void escape_text(const char* text, char* escaped, size_t size);
+std::string escape_text(const std::string& text);

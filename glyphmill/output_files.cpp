@@ -39,6 +39,7 @@ struct Target {
 };
 
 static Target targets[2];
+static FILE* standard_output = stdout;
 
 // The temporary files a stopping signal must remove. The handler reads only these pointers,
 // into strings that are not changed while the pointers are set, and every change is made with
@@ -279,14 +280,12 @@ FILE* create_file_beside(const std::string& target, std::string& temp_name, bool
     return nullptr;
 }
 
-static std::string escaped(const std::string& text) {
-    std::vector<char> buffer(text.size() * 4 + 1);
-    escape_text(text.c_str(), buffer.data(), buffer.size());
-    return buffer.data();
+std::string output_failure(Output which, const char* reason) {
+    return "cannot write " + target_of(which).given + ": " + reason;
 }
 
-std::string output_failure(Output which, const char* reason) {
-    return "cannot write " + escaped(target_of(which).given) + ": " + reason;
+void use_standard_output(FILE* out) {
+    standard_output = out;
 }
 
 std::string name_c_file(const std::string& output, const std::string& tag) {
@@ -341,7 +340,9 @@ static FileIdentity identify(const std::string& path) {
 }
 
 static FileIdentity identify_standard_output() {
-    return identify_handle(GetStdHandle(STD_OUTPUT_HANDLE));
+    int fd = fileno(standard_output);
+    if (fd < 0) return {};
+    return identify_handle(HANDLE(_get_osfhandle(fd)));
 }
 
 // Windows has no links to follow here, nor nodes that glyphmill writes into.
@@ -368,7 +369,8 @@ static FileIdentity identify(const std::string& path) {
 
 static FileIdentity identify_standard_output() {
     struct stat status;
-    if (fstat(1, &status) != 0) return {};
+    int fd = fileno(standard_output);
+    if (fd < 0 || fstat(fd, &status) != 0) return {};
     return {true, true, status.st_dev, status.st_ino, ""};
 }
 
@@ -447,7 +449,7 @@ bool plan_outputs(const std::string& c_file, const std::string& preview,
 
 FILE* open_output(Output which, std::string& error) {
     Target& target = target_of(which);
-    if (target.way == Way::standard_output) return stdout;
+    if (target.way == Way::standard_output) return standard_output;
     FILE* out = nullptr;
 #ifndef _WIN32
     if (target.way == Way::node) {
@@ -478,7 +480,7 @@ FILE* open_output(Output which, std::string& error) {
 bool close_output(Output which, FILE* out, std::string& error) {
     bool written = fflush(out) == 0 && !ferror(out);
     int reason = errno;
-    bool closed = out == stdout || fclose(out) == 0;
+    bool closed = out == standard_output || fclose(out) == 0;
     if (written && closed) return true;
     if (written) reason = errno;
     error = output_failure(which, reason ? strerror(reason) : "write error");

@@ -13,6 +13,9 @@
 
 enum class Output { c_file, preview };
 
+// The stream that "-" names: the process's standard output unless the run was given another.
+void use_standard_output(FILE* out);
+
 // The C file's name: "-" (standard output) as it stands, tag.c in the working directory when
 // output is empty, tag.c inside the folder output names, or else output itself.
 std::string name_c_file(const std::string& output, const std::string& tag);

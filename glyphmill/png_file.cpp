@@ -22,7 +22,8 @@ static void put32(std::vector<unsigned char>& out, uint32_t value) {
 }
 
 // A chunk: its length, type and data, and the CRC of type and data.
-static void write_chunk(FILE* out, const char* type, const std::vector<unsigned char>& data) {
+static void write_chunk(std::string& png, const char* type,
+                        const std::vector<unsigned char>& data) {
     std::vector<unsigned char> chunk;
     put32(chunk, uint32_t(data.size()));
     chunk.insert(chunk.end(), type, type + 4);
@@ -30,7 +31,7 @@ static void write_chunk(FILE* out, const char* type, const std::vector<unsigned 
     uint32_t crc = 0xFFFFFFFFu;
     for (size_t i = 4; i < chunk.size(); ++i) crc = crc_table[(crc ^ chunk[i]) & 0xFF] ^ (crc >> 8);
     put32(chunk, crc ^ 0xFFFFFFFFu);
-    fwrite(chunk.data(), 1, chunk.size(), out);
+    png.append(chunk.begin(), chunk.end());
 }
 
 // Bits go out from the least significant end, as deflate packs them (RFC 1951, 3.1.1).
@@ -154,7 +155,8 @@ static std::vector<unsigned char> compress(const std::vector<unsigned char>& dat
     return out;
 }
 
-bool write_palette_png(FILE* out, int width, int height, const std::vector<unsigned char>& indices,
+bool write_palette_png(std::string& png, int width, int height,
+                       const std::vector<unsigned char>& indices,
                        const std::vector<unsigned char>& palette) {
     if (width < 1 || height < 1 || indices.size() != size_t(width) * size_t(height) ||
         palette.empty() || palette.size() % 3 != 0 || palette.size() > 3 * 256)
@@ -166,14 +168,14 @@ bool write_palette_png(FILE* out, int width, int height, const std::vector<unsig
         std::copy(indices.begin() + long(y) * width, indices.begin() + long(y + 1) * width,
                   rows.begin() + long(y * stride + 1));
     static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    fwrite(signature, 1, sizeof signature, out);
+    png.append(signature, signature + sizeof signature);
     std::vector<unsigned char> header;
     put32(header, uint32_t(width));
     put32(header, uint32_t(height));
     header.insert(header.end(), {8, 3, 0, 0, 0}); // 8-bit palette indices, no interlace
-    write_chunk(out, "IHDR", header);
-    write_chunk(out, "PLTE", palette);
-    write_chunk(out, "IDAT", compress(rows, stride));
-    write_chunk(out, "IEND", {});
+    write_chunk(png, "IHDR", header);
+    write_chunk(png, "PLTE", palette);
+    write_chunk(png, "IDAT", compress(rows, stride));
+    write_chunk(png, "IEND", {});
     return true;
 }

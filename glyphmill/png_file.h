@@ -3,11 +3,12 @@
 // well at a fraction of the cost of a general deflate.
 #pragma once
 
-#include <cstdio>
+#include <string>
 #include <vector>
 
-// Writes a picture of width by height palette indices, row by row, as an 8-bit palette PNG;
-// palette holds 3 bytes (red, green, blue) for each of its 1 to 256 colours. Returns false for
-// a picture the format cannot hold; a failed write shows in ferror(out).
-bool write_palette_png(FILE* out, int width, int height, const std::vector<unsigned char>& indices,
+// Appends a picture of width by height palette indices, row by row, as an 8-bit palette PNG to
+// png; palette holds 3 bytes (red, green, blue) for each of its 1 to 256 colours. Returns false
+// for a picture the format cannot hold.
+bool write_palette_png(std::string& png, int width, int height,
+                       const std::vector<unsigned char>& indices,
                        const std::vector<unsigned char>& palette);

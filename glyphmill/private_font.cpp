@@ -1,5 +1,6 @@
 #include "private_font.h"
 
+#include "failure.h"
 #include "font_file_families.h"
 
 #include <windows.h>
@@ -62,12 +63,10 @@ static bool is_among(const FamilyList& families, const char* family) {
 
 // A name that is no regular file is refused before it is opened: opening a named pipe waits
 // for a writer, a device may never end, and a folder holds no font.
-static bool is_regular_file(const char* path, char* error, size_t error_size) {
+static bool is_regular_file(const char* path, std::string& error) {
     struct stat status;
-    if (stat(path, &status) != 0) {
-        snprintf(error, error_size, "cannot open the font file %s: %s", path, strerror(errno));
-        return false;
-    }
+    if (stat(path, &status) != 0)
+        return refuse(error, "cannot open the font file %s: %s", path, strerror(errno));
     const char* kind = nullptr;
     if (S_ISDIR(status.st_mode))
         kind = "a folder";
@@ -78,8 +77,7 @@ static bool is_regular_file(const char* path, char* error, size_t error_size) {
     else if (!S_ISREG(status.st_mode))
         kind = "no regular file";
     if (!kind) return true;
-    snprintf(error, error_size, "%s is %s, not a font file", path, kind);
-    return false;
+    return refuse(error, "%s is %s, not a font file", path, kind);
 }
 
 // A TrueType collection names its number of fonts in its header: "ttcf", a version, then the
@@ -96,27 +94,20 @@ static bool is_collection_too_large(FILE* file, unsigned long* count) {
 // Windows names a file's faces nowhere but in the list of families, so the file's families are
 // those the list gains by adding it. A family that is installed already is listed before, and
 // cannot be told from the installed one by name; then the file's own name table names it.
-bool add_private_font(const char* path, char* face, size_t face_size, char* error,
-                      size_t error_size) {
-    if (!is_regular_file(path, error, error_size)) return false;
+bool add_private_font(const std::string& file_path, std::string& face, std::string& error) {
+    const char* path = file_path.c_str();
+    if (!is_regular_file(path, error)) return false;
     FILE* file = fopen(path, "rb");
-    if (!file) {
-        snprintf(error, error_size, "cannot open the font file %s: %s", path, strerror(errno));
-        return false;
-    }
+    if (!file) return refuse(error, "cannot open the font file %s: %s", path, strerror(errno));
     unsigned long count = 0;
     bool too_large = is_collection_too_large(file, &count);
     fclose(file);
-    if (too_large) {
-        snprintf(error, error_size, "%s is a collection of %lu fonts; glyphmill reads at most %lu",
-                 path, count, max_collection_fonts);
-        return false;
-    }
+    if (too_large)
+        return refuse(error, "%s is a collection of %lu fonts; glyphmill reads at most %lu", path,
+                      count, max_collection_fonts);
     FamilyList before = font_families();
-    if (AddFontResourceExA(path, FR_PRIVATE, nullptr) == 0) {
-        snprintf(error, error_size, "%s holds no font that can be drawn", path);
-        return false;
-    }
+    if (AddFontResourceExA(path, FR_PRIVATE, nullptr) == 0)
+        return refuse(error, "%s holds no font that can be drawn", path);
     FamilyList added;
     for (const std::string& family : font_families().names)
         if (!is_among(before, family.c_str())) add_name(added, family);
@@ -124,19 +115,21 @@ bool add_private_font(const char* path, char* face, size_t face_size, char* erro
     // file is never passed over for the installed font.
     if (added.names.empty())
         for (const std::string& family : font_file_families(path)) add_name(added, family);
-    if (*face) {
-        if (added.names.empty() || is_among(added, face)) return true;
+    if (!face.empty()) {
+        if (added.names.empty() || is_among(added, face.c_str())) return true;
         std::string held;
         for (const std::string& family : added.names) held += (held.empty() ? "" : ", ") + family;
-        snprintf(error, error_size, "%s holds no face \"%s\", only %s", path, face, held.c_str());
-        return false;
+        return refuse(error, "%s holds no face \"%s\", only %s", path, face.c_str(), held.c_str());
     }
-    if (added.names.empty()) {
-        snprintf(error, error_size,
-                 "the family of %s is installed already; give its face name after the options",
-                 path);
-        return false;
-    }
-    snprintf(face, face_size, "%s", added.names.front().c_str());
+    if (added.names.empty())
+        return refuse(error,
+                      "the family of %s is installed already; give its face name after the "
+                      "options",
+                      path);
+    face = added.names.front();
     return true;
+}
+
+void remove_private_font(const std::string& path) {
+    RemoveFontResourceExA(path.c_str(), FR_PRIVATE, nullptr);
 }

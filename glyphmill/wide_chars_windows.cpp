@@ -2,15 +2,13 @@
 
 #include <windows.h>
 
-#include <cstdio>
-
 #include "options.h"
 
-bool read_wide_chars(std::string& chars, char* error, size_t size) {
+bool read_wide_chars(std::string& chars, std::string& error) {
     const WCHAR* line = GetCommandLineW();
     int length = WideCharToMultiByte(CP_UTF8, 0, line, -1, nullptr, 0, nullptr, nullptr);
     if (length <= 0) {
-        snprintf(error, size, "cannot read the command line for --chars");
+        error = "cannot read the command line for --chars";
         return false;
     }
     std::string text(size_t(length), '\0');
@@ -26,7 +24,7 @@ bool read_wide_chars(std::string& chars, char* error, size_t size) {
         if (start == std::string::npos) start = text.size();
     }
     CaptureOptions wide_options;
-    if (!parse_options(text.c_str() + start, wide_options, error, size)) return false;
+    if (!parse_options(text.c_str() + start, wide_options, error)) return false;
     chars = wide_options.chars;
     return true;
 }

@@ -3,7 +3,7 @@
 #include "code_set.h"
 
 bool open_window_glyphs(WindowGlyphs& glyphs, HDC window, bool by_point, int width, int height) {
-    glyphs = WindowGlyphs{window, by_point, nullptr, nullptr, width, height};
+    glyphs = WindowGlyphs{window, by_point, nullptr, nullptr, nullptr, width, height};
     if (width <= 0 || height <= 0) return true;
     BITMAPINFO info = {};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
@@ -22,8 +22,15 @@ bool open_window_glyphs(WindowGlyphs& glyphs, HDC window, bool by_point, int wid
         glyphs.memory = nullptr;
         return false;
     }
+    glyphs.bitmap = bitmap;
     glyphs.pixels = static_cast<const uint32_t*>(bits);
     return true;
+}
+
+void close_window_glyphs(WindowGlyphs& glyphs) {
+    if (glyphs.memory) DeleteDC(glyphs.memory);
+    if (glyphs.bitmap) DeleteObject(glyphs.bitmap);
+    glyphs = WindowGlyphs{};
 }
 
 // The code point of UTF-8 text as the wide calls take it: one or two UTF-16 units.

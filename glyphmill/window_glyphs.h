@@ -10,17 +10,21 @@
 #include "capture.h"
 
 struct WindowGlyphs {
-    HDC window;             // the window's surface, with the font to capture selected
-    bool by_point;          // the text is a code point in UTF-8, drawn with the wide calls
-    HDC memory;             // with the bitmap selected
+    HDC window;    // the window's surface, with the font to capture selected
+    bool by_point; // the text is a code point in UTF-8, drawn with the wide calls
+    HDC memory;    // with the bitmap selected
+    HBITMAP bitmap;
     const uint32_t* pixels; // the bitmap's, top row first
     int width;
     int height;
 };
 
 // Makes the memory bitmap for glyphs of up to width by height pixels; false when it cannot be
-// had. It lasts as long as the process: a capture ends the run.
+// had.
 bool open_window_glyphs(WindowGlyphs& glyphs, HDC window, bool by_point, int width, int height);
+
+// Gives the memory bitmap back.
+void close_window_glyphs(WindowGlyphs& glyphs);
 
 // The source that draws, measures and reads through glyphs.
 GlyphSource window_glyph_source(WindowGlyphs& glyphs);

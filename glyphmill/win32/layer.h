@@ -1,8 +1,15 @@
-// Hooks into the Linux layer for tests of the code built on it. They have no Windows
-// counterpart and the program itself never calls them.
+// What the Linux layer offers beyond the Windows calls: the conversion that Windows makes of a
+// program's command line, for the Linux entry, and hooks for tests of the code built on it.
+// None has a Windows counterpart that the program calls.
 #pragma once
 
 #include "windows.h"
+
+#include <string>
+
+// Text as Windows converts it into its ANSI code page, 1252, as it does a command line it
+// hands to WinMain: see ansi_names.cpp.
+std::string ansi_from_utf8(const char* text);
 
 // The resolution that GetDeviceCaps reports as LOGPIXELSY; 96 until set.
 void layer_set_logpixelsy(int dots_per_inch);

@@ -2,6 +2,7 @@
 // glyphmill/win32 includes this.
 #pragma once
 
+#include "layer.h"
 #include "windows.h"
 
 #include <cstddef>
@@ -128,6 +129,5 @@ const char* fallback_face(BYTE pitch_and_family);
 // The Unicode code point that a one-byte code stands for in the character set.
 uint32_t code_point(BYTE charset, int code);
 
-// Text as Windows converts it into its ANSI code page, 1252, and back: see ansi_names.cpp.
-std::string ansi_from_utf8(const char* text);
+// Text as Windows converts it back from its ANSI code page, 1252: see ansi_names.cpp.
 std::string utf8_from_ansi(const char* text);

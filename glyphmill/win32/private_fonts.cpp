@@ -96,6 +96,14 @@ int WINAPI AddFontResourceExA(LPCSTR path, DWORD, LPVOID) {
     return added;
 }
 
+// Takes back the faces added from the file, as Windows does only for the same path.
+BOOL WINAPI RemoveFontResourceExA(LPCSTR path, DWORD, LPVOID) {
+    if (!path) return 0;
+    size_t before = private_faces.size();
+    std::erase_if(private_faces, [&](const PrivateFace& face) { return face.path == path; });
+    return private_faces.size() < before;
+}
+
 void each_private_family(void (*take)(const char* family, void* context), void* context) {
     for (const PrivateFace& face : private_faces) take(face.family.c_str(), context);
 }

@@ -52,6 +52,13 @@ ATOM WINAPI RegisterClassA(const WNDCLASSA* window_class) {
     return ATOM(classes.size());
 }
 
+BOOL WINAPI UnregisterClassA(LPCSTR class_name, HINSTANCE) {
+    const WindowClass* window_class = class_name ? find_class(class_name) : nullptr;
+    if (!window_class) return 0;
+    classes.erase(classes.begin() + (window_class - classes.data()));
+    return 1;
+}
+
 static LRESULT send(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     return window->procedure(window, message, wparam, lparam);
 }
@@ -78,11 +85,28 @@ HWND WINAPI CreateWindowExA(DWORD, LPCSTR class_name, LPCSTR, DWORD, int, int, i
     return window;
 }
 
+// A window is freed once its WM_DESTROY is handled, with every message still queued for it, so
+// that a process that runs many captures keeps none of them.
 static void destroy_window(HWND window) {
     if (window->destroyed) return;
     window->destroyed = true;
     window->needs_paint = false;
     send(window, WM_DESTROY, 0, 0);
+    std::erase_if(posted, [window](const MSG& message) { return message.hwnd == window; });
+    for (HWND* link = &newest_window; *link; link = &(*link)->next) {
+        if (*link != window) continue;
+        *link = window->next;
+        break;
+    }
+    delete window->paint_dc;
+    delete[] window->pixels;
+    delete window;
+}
+
+BOOL WINAPI DestroyWindow(HWND window) {
+    if (!window || window->destroyed) return 0;
+    destroy_window(window);
+    return 1;
 }
 
 // Showing a window asks for its first paint; whatever the user does meanwhile is queued

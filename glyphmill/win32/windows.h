@@ -247,14 +247,13 @@ typedef struct _GLYPHMETRICS {
     short gmCellIncY;
 } GLYPHMETRICS;
 
-// The program's entry, given the command line after the program's name.
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR tail, int show);
-
 // USER32
 ATOM WINAPI RegisterClassA(const WNDCLASSA* window_class);
 HWND WINAPI CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCSTR title, DWORD style, int x,
                             int y, int width, int height, HWND parent, HMENU menu,
                             HINSTANCE instance, LPVOID param);
+BOOL WINAPI UnregisterClassA(LPCSTR class_name, HINSTANCE instance);
+BOOL WINAPI DestroyWindow(HWND window);
 BOOL WINAPI ShowWindow(HWND window, int show);
 BOOL WINAPI GetMessageA(MSG* message, HWND window, UINT first, UINT last);
 BOOL WINAPI TranslateMessage(const MSG* message);
@@ -292,6 +291,7 @@ DWORD WINAPI GetGlyphOutlineA(HDC dc, UINT character, UINT format, GLYPHMETRICS*
                               DWORD size, LPVOID buffer, const MAT2* matrix);
 BOOL WINAPI DeleteObject(HGDIOBJ object);
 int WINAPI AddFontResourceExA(LPCSTR path, DWORD flags, LPVOID reserved);
+BOOL WINAPI RemoveFontResourceExA(LPCSTR path, DWORD flags, LPVOID reserved);
 int WINAPI EnumFontFamiliesExA(HDC dc, LOGFONTA* description, FONTENUMPROCA procedure, LPARAM data,
                                DWORD flags);
 

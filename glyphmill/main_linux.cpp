@@ -1,19 +1,17 @@
-// The process entry on Linux: the command-line tail that Windows hands to WinMain is the
-// arguments after the program's name, joined by single blanks. The options and their values are
+// The process entry on Linux. glyphmill reads its command line as the Windows program gets it:
+// the tail that Windows hands to WinMain is the arguments after the program's name, joined by
+// single blanks. The options and their values are
 // quoted as a Windows command line carries them, so that the options are read back exactly as
 // given: an empty value stays an empty value (""), a path with blanks or quotes stays one word.
 // The face behind the options is joined as it stands, as it always was, but in Windows' ANSI
 // code page, as Windows hands it over; an empty argument is kept as "", as Windows passes it.
-#include "windows.h"
-
-#include "objects.h"
-
+#include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "layer.h"
 #include "options.h"
-
-struct HINSTANCE__ {};
+#include "run.h"
 
 // The word quoted so that Windows' C runtime, and the options' reader, split it back out whole:
 // a double quote gets a backslash, and backslashes before a quote, the closing one included,
@@ -45,7 +43,6 @@ static bool is_option_word(const char* word) {
 }
 
 int main(int argc, char** argv) {
-    static HINSTANCE__ module;
     std::string tail;
     bool options = true;
     bool value_next = false;
@@ -65,5 +62,5 @@ int main(int argc, char** argv) {
         else
             tail += ansi_from_utf8(argument);
     }
-    return WinMain(&module, nullptr, tail.data(), SW_SHOW);
+    return glyphmill_run(nullptr, tail.c_str(), stdout, stderr);
 }
