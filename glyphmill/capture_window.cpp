@@ -168,6 +168,16 @@ static void report_ink_loss(const InkLoss& loss) {
             loss.glyphs == 1 ? " loses its" : "s lose their", int(captured.height), remedy);
 }
 
+// Every file the options name for reading, so that no output replaces one of them.
+static std::vector<InputFile> files_read() {
+    std::vector<InputFile> inputs;
+    if (!options.font_file.empty())
+        inputs.push_back({options.font_file, "the font file being captured"});
+    if (options.chars_file_given)
+        inputs.push_back({options.chars_file, "the --chars-file being read"});
+    return inputs;
+}
+
 // The whole capture happens in the first paint; it ends the process once the files are in
 // place. output_files decides how each file is reached, and is asked before anything is
 // written; a file is complete and checked before it replaces an earlier one.
@@ -207,7 +217,7 @@ static void report_ink_loss(const InkLoss& loss) {
         make_font_tag(captured);
 
     std::string error;
-    if (!plan_outputs(name_c_file(options.output, captured.tag), options.preview, options.font_file,
+    if (!plan_outputs(name_c_file(options.output, captured.tag), options.preview, files_read(),
                       error))
         fail(error);
     captured.out = open_or_fail(Output::c_file);
