@@ -99,10 +99,11 @@ TEST_F(OutputFiles, UnnamedUntilPutInPlace) {
 }
 
 // The kernel's protected_symlinks rule: a link in a sticky, world-writable folder is followed
-// only when it belongs to the user or to the folder's owner. Giving names to others takes root.
+// only when it belongs to the user or to the folder's owner. A row that gives a name to another
+// user needs root.
 TEST_F(OutputFiles, FollowsALinkInASharedFolderOnlyAsTheKernelWould) {
-    if (geteuid() != 0) GTEST_SKIP() << "giving a link to another user needs root";
     const uid_t me = geteuid(), stranger = 54321, neighbour = 54322;
+    auto group_of = [me](uid_t owner) { return owner == me ? getegid() : gid_t(owner); };
     struct Case {
         mode_t folder_mode;
         uid_t folder_owner;
@@ -118,14 +119,20 @@ TEST_F(OutputFiles, FollowsALinkInASharedFolderOnlyAsTheKernelWould) {
     write("mine.c", "old\n");
     std::string shared = dir + "/shared";
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.folder_mode) + " " + std::to_string(c.folder_owner) + " " +
-                     std::to_string(c.link_owner));
+        char trace[64];
+        snprintf(trace, sizeof trace, "folder %04o of %u, link of %u", unsigned(c.folder_mode),
+                 unsigned(c.folder_owner), unsigned(c.link_owner));
+        SCOPED_TRACE(trace);
+        if (me != 0 && (c.folder_owner != me || c.link_owner != me)) {
+            printf("skipped, as it needs root: %s\n", trace);
+            continue;
+        }
         mkdir(shared.c_str(), 0700);
-        ASSERT_EQ(chown(shared.c_str(), c.folder_owner, c.folder_owner), 0);
+        ASSERT_EQ(chown(shared.c_str(), c.folder_owner, group_of(c.folder_owner)), 0);
         ASSERT_EQ(chmod(shared.c_str(), c.folder_mode), 0);
         std::string link = shared + "/font.c";
         ASSERT_EQ(symlink("../mine.c", link.c_str()), 0);
-        ASSERT_EQ(lchown(link.c_str(), c.link_owner, c.link_owner), 0);
+        ASSERT_EQ(lchown(link.c_str(), c.link_owner, group_of(c.link_owner)), 0);
         std::string error;
         EXPECT_EQ(plan_outputs(link, "", {}, error), c.followed);
         if (!c.followed) {
