@@ -189,7 +189,7 @@ static std::string folder_of(const std::string& path) {
 // The kernel's protected_symlinks rule, held whatever the system's setting, since glyphmill
 // reads links itself: in a sticky, world-writable folder such as /tmp anyone may plant a link at
 // a name another user will write, so a link there is followed only when it belongs to the user
-// or to the folder's owner. A folder that cannot be looked at counts as shared.
+// or to the folder's owner. A link whose folder cannot be looked at is not followed either.
 static bool planted_link(const std::string& path, const struct stat& link) {
     struct stat folder;
     if (stat(folder_of(path).c_str(), &folder) != 0) return true;
@@ -437,8 +437,9 @@ static bool settle_way(Output which, std::string&) {
 #else
 
 static FileIdentity identify_status(const struct stat& status) {
-    return {true,          true, status.st_dev,
-            status.st_ino, "",   S_ISCHR(status.st_mode) || S_ISFIFO(status.st_mode)};
+    FileIdentity identity = {true, true, status.st_dev, status.st_ino, ""};
+    identity.device_or_pipe = S_ISCHR(status.st_mode) || S_ISFIFO(status.st_mode);
+    return identity;
 }
 
 static FileIdentity identify(const std::string& path) {

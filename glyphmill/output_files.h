@@ -17,7 +17,8 @@
 enum class Output { c_file, preview };
 
 // The C file's name: "-" (standard output) as it stands, tag.c in the working directory when
-// output is empty, tag.c inside the folder output names, or else output itself.
+// output is empty, tag.c inside the folder output names (through a link only where
+// plan_outputs would follow it), or else output itself.
 std::string name_c_file(const std::string& output, const std::string& tag);
 
 // A file the run reads, which no output may replace.
