@@ -32,7 +32,8 @@ struct Target {
     Way way = Way::none;
     bool replaces = false; // an earlier file is there, and is kept should the run fail
     unsigned mode = 0666;  // the earlier file's, which the new one keeps
-    std::string temp;      // the temporary file while it is written
+    std::string temp;      // the temporary file's name while it has one
+    int unnamed = -1;      // the temporary file while it has none
     // A large capture writes a megabyte or more; the stream's own buffer of a few kilobytes
     // would make that hundreds of system calls. It stays until the run ends, past fclose.
     std::vector<char> buffer;
@@ -181,27 +182,55 @@ static bool name_exists_error() {
     return errno == EEXIST;
 }
 
+static std::string folder_of(const std::string& path) {
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : path.substr(0, slash + 1);
+}
+
+// The kernel's protected_symlinks rule, held whatever the system's setting, since glyphmill
+// reads links itself: in a sticky, world-writable folder such as /tmp anyone may plant a link at
+// a name another user will write, so a link there is followed only when it belongs to the user
+// or to the folder's owner. A link whose folder cannot be looked at is not followed either.
+static bool planted_link(const std::string& path, const struct stat& link) {
+    struct stat folder;
+    if (stat(folder_of(path).c_str(), &folder) != 0) return true;
+    bool shared = (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH);
+    return shared && link.st_uid != geteuid() && link.st_uid != folder.st_uid;
+}
+
+static const char planted_reason[] = "it is a symbolic link owned by neither you nor the "
+                                     "folder's owner, in a sticky world-writable folder, so it "
+                                     "is not followed";
+
 // The file a name stands for, past every symbolic link in its last part, so that a link given
 // stays and the file it points to is replaced. The folders on the way need no following: the
-// temporary file is made in the folder of the file it replaces.
-static bool follow_links(std::string& path) {
+// temporary file is made in the folder of the file it replaces. On failure returns the reason.
+static std::string follow_links(std::string& path) {
     for (int hop = 0; hop < 40; ++hop) {
         struct stat status;
-        if (lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return true;
+        if (lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return "";
+        if (planted_link(path, status)) return planted_reason;
         // Some file systems give links a size of 0; the buffer grows until the target fits.
         std::string target(size_t(status.st_size) + 1, '\0');
         ssize_t length = 0;
         while ((length = readlink(path.c_str(), target.data(), target.size())) ==
                ssize_t(target.size()))
             target.resize(target.size() * 2);
-        if (length < 0) return false;
+        if (length < 0) return strerror(errno);
         target.resize(size_t(length));
         size_t slash = path.rfind('/');
         path = target[0] == '/' || slash == std::string::npos ? target
                                                               : path.substr(0, slash + 1) + target;
     }
-    errno = ELOOP;
-    return false;
+    return strerror(ELOOP);
+}
+
+// Whether -o names a folder to put the file in; a planted link is not followed there either,
+// so the name stays a file's, which settle_way refuses.
+static bool is_folder(std::string path) {
+    struct stat status;
+    return follow_links(path).empty() && stat(path.c_str(), &status) == 0 &&
+           S_ISDIR(status.st_mode);
 }
 
 // A device or pipe is opened as it stands, never made or cut; it must still be one once open,
@@ -280,6 +309,51 @@ FILE* create_file_beside(const std::string& target, std::string& temp_name, bool
     return nullptr;
 }
 
+#ifndef _WIN32
+
+// Where the file system allows (O_TMPFILE), the temporary file is made without a name, so that
+// nothing is left of it however the run ends, kill -9 included; it gets a name beside its
+// target only to be moved there at once. That name is given through /proc/self/fd, which needs
+// no privilege. A file system that has no such files refuses with EOPNOTSUPP (EISDIR or EINVAL
+// on older kernels), and any refusal leaves the named way, whose own failure says why.
+static FILE* open_unnamed_file(Target& target) {
+    if (access("/proc/self/fd", X_OK) != 0) return nullptr;
+    target.unnamed = open(folder_of(target.path).c_str(), O_TMPFILE | O_WRONLY, target.mode);
+    if (target.unnamed < 0) return nullptr;
+    // The stream closes its own descriptor; the file lives on through this one until placed.
+    int fd = dup(target.unnamed);
+    FILE* out = fd < 0 ? nullptr : fdopen(fd, "w");
+    if (!out) {
+        if (fd >= 0) close(fd);
+        close(target.unnamed);
+        target.unnamed = -1;
+    }
+    return out;
+}
+
+// The name an unnamed temporary file gets before it moves, recorded for the signal handler
+// in the same step as in open_output. On failure returns false with the line to say.
+static bool name_unnamed_file(Output which, std::string& error) {
+    Target& target = target_of(which);
+    if (target.unnamed < 0) return true;
+    char descriptor[32];
+    snprintf(descriptor, sizeof descriptor, "/proc/self/fd/%d", target.unnamed);
+    for (int attempt = 0; attempt < tries; ++attempt) {
+        target.temp = fresh_name(target.path);
+        if (linkat(AT_FDCWD, descriptor, AT_FDCWD, target.temp.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            temporary_names[int(which)] = target.temp.c_str();
+            close(target.unnamed);
+            target.unnamed = -1;
+            return true;
+        }
+        if (errno != EEXIST) break;
+    }
+    error = output_failure(which, strerror(errno));
+    return false;
+}
+
+#endif
+
 std::string output_failure(Output which, const char* reason) {
     return "cannot write " + target_of(which).given + ": " + reason;
 }
@@ -289,10 +363,14 @@ void use_standard_output(FILE* out) {
 }
 
 std::string name_c_file(const std::string& output, const std::string& tag) {
-    struct stat status;
     if (output.empty()) return tag + ".c";
-    if (output != "-" && stat(output.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
-        return output + (output.back() == '/' ? "" : "/") + tag + ".c";
+#ifdef _WIN32
+    struct stat status;
+    bool folder = stat(output.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+#else
+    bool folder = is_folder(output);
+#endif
+    if (output != "-" && folder) return output + (output.back() == '/' ? "" : "/") + tag + ".c";
     return output;
 }
 
@@ -304,6 +382,8 @@ struct FileIdentity {
     uint64_t device = 0;
     uint64_t file = 0;
     std::string new_name;
+    // Written into, never replaced: an input that is one is not harmed by the output.
+    bool device_or_pipe = false;
 };
 
 static bool same_file(const FileIdentity& a, const FileIdentity& b) {
@@ -357,12 +437,17 @@ static bool settle_way(Output which, std::string&) {
 
 #else
 
+static FileIdentity identify_status(const struct stat& status) {
+    FileIdentity identity = {true, true, status.st_dev, status.st_ino, ""};
+    identity.device_or_pipe = S_ISCHR(status.st_mode) || S_ISFIFO(status.st_mode);
+    return identity;
+}
+
 static FileIdentity identify(const std::string& path) {
     struct stat status;
-    if (stat(path.c_str(), &status) == 0) return {true, true, status.st_dev, status.st_ino, ""};
+    if (stat(path.c_str(), &status) == 0) return identify_status(status);
+    if (stat(folder_of(path).c_str(), &status) != 0) return {};
     size_t slash = path.rfind('/');
-    std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-    if (stat(folder.c_str(), &status) != 0) return {};
     return {true, false, status.st_dev, status.st_ino,
             slash == std::string::npos ? path : path.substr(slash + 1)};
 }
@@ -371,13 +456,14 @@ static FileIdentity identify_standard_output() {
     struct stat status;
     int fd = fileno(standard_output);
     if (fd < 0 || fstat(fd, &status) != 0) return {};
-    return {true, true, status.st_dev, status.st_ino, ""};
+    return identify_status(status);
 }
 
 static bool settle_way(Output which, std::string& error) {
     Target& target = target_of(which);
-    if (!follow_links(target.path)) {
-        error = output_failure(which, strerror(errno));
+    std::string reason = follow_links(target.path);
+    if (!reason.empty()) {
+        error = output_failure(which, reason.c_str());
         return false;
     }
     target.way = Way::file;
@@ -408,7 +494,7 @@ static FileIdentity identify_target(const Target& target) {
 }
 
 bool plan_outputs(const std::string& c_file, const std::string& preview,
-                  const std::string& font_file, std::string& error) {
+                  const std::vector<InputFile>& inputs, std::string& error) {
     end_cleanly_on_stops();
     Target& c_target = target_of(Output::c_file);
     c_target = Target{};
@@ -429,14 +515,16 @@ bool plan_outputs(const std::string& c_file, const std::string& preview,
     FileIdentity c_identity = identify_target(c_target);
     FileIdentity preview_identity;
     if (preview_target.way != Way::none) preview_identity = identify_target(preview_target);
-    if (!font_file.empty()) {
-        FileIdentity font = identify(font_file);
-        if (font.exists && same_file(font, c_identity)) {
-            error = output_failure(Output::c_file, "it is the font file being captured");
+    for (const InputFile& input : inputs) {
+        FileIdentity identity = identify(input.path);
+        if (!identity.exists || identity.device_or_pipe) continue;
+        std::string reason = "it is " + input.role;
+        if (same_file(identity, c_identity)) {
+            error = output_failure(Output::c_file, reason.c_str());
             return false;
         }
-        if (font.exists && same_file(font, preview_identity)) {
-            error = output_failure(Output::preview, "it is the font file being captured");
+        if (same_file(identity, preview_identity)) {
+            error = output_failure(Output::preview, reason.c_str());
             return false;
         }
     }
@@ -451,19 +539,23 @@ FILE* open_output(Output which, std::string& error) {
     Target& target = target_of(which);
     if (target.way == Way::standard_output) return standard_output;
     FILE* out = nullptr;
+    std::string reason;
 #ifndef _WIN32
     if (target.way == Way::node) {
         out = open_node(target.path);
         if (!out) error = output_failure(which, strerror(errno));
         return out;
     }
+    out = open_unnamed_file(target);
 #endif
-    // The name is made and recorded for the signal handler in one step.
-    hold_stops();
-    out = create_file_beside(target.path, target.temp, which == Output::preview, target.mode);
-    std::string reason = out ? "" : last_system_error();
-    if (out) temporary_names[int(which)] = target.temp.c_str();
-    release_stops();
+    if (!out) {
+        // The name is made and recorded for the signal handler in one step.
+        hold_stops();
+        out = create_file_beside(target.path, target.temp, which == Output::preview, target.mode);
+        reason = out ? "" : last_system_error();
+        if (out) temporary_names[int(which)] = target.temp.c_str();
+        release_stops();
+    }
 #ifndef _WIN32
     // The umask may have taken bits from the earlier file's mode; a file system without modes
     // refuses this, and its files have none to keep.
@@ -531,6 +623,12 @@ bool put_outputs_in_place(std::string& error) {
     bool keep = pair && preview_target.replaces;
     std::string kept;
     hold_stops();
+#ifndef _WIN32
+    if (!name_unnamed_file(Output::preview, error) || !name_unnamed_file(Output::c_file, error)) {
+        release_stops();
+        return false;
+    }
+#endif
     if (keep && !keep_aside(preview_target.path, kept)) {
         std::string reason =
             "cannot keep the earlier file while the C file is moved: " + last_system_error();
@@ -560,5 +658,11 @@ void discard_outputs() {
     hold_stops();
     remove_temporary_files();
     for (const char* volatile& name : temporary_names) name = nullptr;
+#ifndef _WIN32
+    for (Target& target : targets) {
+        if (target.unnamed >= 0) close(target.unnamed);
+        target.unnamed = -1;
+    }
+#endif
     release_stops();
 }

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "capture.h"
 #include "code_set.h"
@@ -154,6 +155,17 @@ static bool write_output(Output which, const std::string& bytes, std::string& er
     return close_output(which, out, error);
 }
 
+// Every file the options name for reading, so that no output replaces one of them.
+static std::vector<InputFile> files_read() {
+    const CaptureOptions& options = run.options;
+    std::vector<InputFile> inputs;
+    if (!options.font_file.empty())
+        inputs.push_back({options.font_file, "the font file being captured"});
+    if (options.chars_file_given)
+        inputs.push_back({options.chars_file, "the --chars-file being read"});
+    return inputs;
+}
+
 // The capture through the window's glyphs: into tables, checked, made into the files' bytes,
 // and put in place. Nothing reaches an output before the tables have passed the check.
 static int capture_with(const GlyphSource& source, HDC dc, const LOGFONTA& description,
@@ -173,7 +185,7 @@ static int capture_with(const GlyphSource& source, HDC dc, const LOGFONTA& descr
         make_font_tag(captured);
 
     std::string error;
-    if (!plan_outputs(name_c_file(options.output, captured.tag), options.preview, options.font_file,
+    if (!plan_outputs(name_c_file(options.output, captured.tag), options.preview, files_read(),
                       error))
         return fail(error);
     if (!capture_font(source, captured, error) || !check_captured_font(captured, error)) {

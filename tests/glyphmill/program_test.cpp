@@ -11,15 +11,20 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <fstream>
 #include <map>
 #include <random>
@@ -42,11 +47,33 @@ struct Setting {
     bool working_directory_removed = false; // no one, not even a superuser, can write there
     bool unprivileged = false;              // started by a superuser, the program runs as nobody
     void (*before_exec)() = nullptr;        // runs in the program's working directory, with its pid
-    int stop_signal = 0; // sent to the program once a temporary file of its shows in its folder
+    // Sent to the program once it holds a temporary file in its folder, named or not.
+    int stop_signal = 0;
 };
 
 void write_file(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
+}
+
+// Whether the program holds a temporary file in dir: a name of its kind there, or a file it has
+// open that has no name (O_TMPFILE), which the system shows as the folder, "#" and a number.
+bool holds_temporary_file(pid_t program, const std::string& dir) {
+    std::set<std::string> files = files_in(dir);
+    if (std::any_of(files.begin(), files.end(), [](const std::string& name) {
+            return name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0;
+        }))
+        return true;
+    char* real = realpath(dir.c_str(), nullptr);
+    std::string unnamed = std::string(real ? real : dir.c_str()) + "/#";
+    free(real);
+    std::string descriptors = "/proc/" + std::to_string(program) + "/fd";
+    for (const std::string& descriptor : files_in(descriptors)) {
+        std::string target(4096, '\0');
+        ssize_t length =
+            readlink((descriptors + "/" + descriptor).c_str(), target.data(), target.size());
+        if (length > 0 && target.rfind(unnamed, 0) == 0) return true;
+    }
+    return false;
 }
 
 // Runs glyphmill in dir with the arguments; its output goes through files in a separate
@@ -94,10 +121,7 @@ ProgramRun run_glyphmill(const std::string& dir, const std::vector<std::string>&
     // The program waits on a pipe at some point, so the signal reaches it mid-run.
     while (setting.stop_signal && !ended) {
         ended = waitpid(child, &status, WNOHANG) == child;
-        std::set<std::string> files = files_in(dir);
-        if (std::any_of(files.begin(), files.end(), [](const std::string& name) {
-                return name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0;
-            })) {
+        if (!ended && holds_temporary_file(child, dir)) {
             kill(child, setting.stop_signal);
             break;
         }
@@ -946,14 +970,33 @@ void make_socket(const std::string& path) {
 // writer; a small capture fits the pipe's buffer, so the run does not wait for it either.
 int pipe_reader = -1;
 
-// A folder's names handed to nobody, so that an unprivileged run may write there.
+// A folder's names handed to nobody, so that an unprivileged run may write there; a name that
+// a row gave to someone else stays theirs.
 void give_to_nobody(const std::string& path) {
     const uid_t nobody = 65534;
-    EXPECT_EQ(lchown(path.c_str(), nobody, nobody), 0) << path;
     struct stat status;
-    if (lstat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
+    if (lstat(path.c_str(), &status) != 0) return;
+    if (status.st_uid == geteuid()) {
+        EXPECT_EQ(lchown(path.c_str(), nobody, nobody), 0) << path;
+    }
+    if (S_ISDIR(status.st_mode))
         for (const std::string& name : files_in(path)) give_to_nobody(path + "/" + name);
 }
+
+// Someone who is neither the user, nor nobody, nor root: a number no account has.
+const uid_t stranger = 54321;
+
+// A folder that anyone may add names to, where only a name's owner may remove it, as /tmp.
+void share_like_tmp() {
+    EXPECT_EQ(chmod(".", 01777), 0);
+}
+
+void link_as(const char* target, const char* name, uid_t owner) {
+    EXPECT_EQ(symlink(target, name), 0) << name;
+    EXPECT_EQ(lchown(name, owner, owner), 0) << name;
+}
+
+const char menu[] = "Men\xc3\xbc\n";
 
 struct HostileOutput {
     const char* name;
@@ -963,6 +1006,7 @@ struct HostileOutput {
     std::string report; // a part of the one line said; none when the run succeeds
     std::map<std::string, std::string> after;
     bool pipe_gets_font = false;
+    bool needs_root = false; // gives a name to another user
 };
 
 const std::string face = "DejaVu Sans";
@@ -1057,6 +1101,30 @@ const HostileOutput hostile_outputs[] = {
      2,
      "cannot write second.png: it is the font file being captured",
      {{"test.bdf", "bdf"}, {"second.png", "bdf"}}},
+    {"same as the characters file",
+     [] { write_file("m.txt", menu); },
+     {"--chars-file", "m.txt", "-o", "m.txt"},
+     2,
+     "cannot write m.txt: it is the --chars-file being read",
+     {{"m.txt", std::string("=") + menu}}},
+    {"same as the characters file named through a link",
+     [] {
+         write_file("m.txt", menu);
+         symlink("m.txt", "link.txt");
+     },
+     {"--chars-file", "link.txt", "-o", "./m.txt"},
+     2,
+     "cannot write ./m.txt: it is the --chars-file being read",
+     {{"m.txt", std::string("=") + menu}, {"link.txt", "->m.txt"}}},
+    {"picture same as the characters file through a link",
+     [] {
+         write_file("m.txt", menu);
+         symlink("m.txt", "sheet.png");
+     },
+     {"--chars-file", "m.txt", "-o", "font.c", "--preview", "sheet.png"},
+     2,
+     "cannot write sheet.png: it is the --chars-file being read",
+     {{"m.txt", std::string("=") + menu}, {"sheet.png", "->m.txt"}}},
     {"same as picture",
      [] {},
      {"-o", "x.c", "--preview", "x.c"},
@@ -1108,6 +1176,93 @@ const HostileOutput hostile_outputs[] = {
      2,
      "cannot write fonts/f.c: Is a directory",
      {{"fonts", "folder"}, {"fonts/f.c", "folder"}, {"fonts/f.c/keep", "=kept\n"}}},
+    // A link in a folder shared like /tmp is followed only as the kernel's protected_symlinks
+    // rule would: when it is the user's or the folder owner's.
+    {"another's link at the usual name in a shared folder",
+     [] {
+         share_like_tmp();
+         write_file("mine.c", "old\n");
+         link_as("mine.c", "winDejaVuSans31x13.c", stranger);
+     },
+     {},
+     2,
+     "cannot write winDejaVuSans31x13.c: it is a symbolic link owned by neither you nor the "
+     "folder's owner, in a sticky world-writable folder, so it is not followed",
+     {{"winDejaVuSans31x13.c", "->mine.c"}, {"mine.c", "=old\n"}},
+     false,
+     true},
+    {"another's link to a folder in a shared folder",
+     [] {
+         share_like_tmp();
+         mkdir("fonts", 0755);
+         link_as("fonts", "out", stranger);
+     },
+     {"-o", "out"},
+     2,
+     "cannot write out: it is a symbolic link owned by neither you nor the folder's owner",
+     {{"fonts", "folder"}, {"out", "->fonts"}},
+     false,
+     true},
+    {"another's link behind the user's own in a shared folder",
+     [] {
+         share_like_tmp();
+         write_file("mine.c", "old\n");
+         link_as("mine.c", "planted.c", stranger);
+         symlink("planted.c", "font.c");
+     },
+     {"-o", "font.c"},
+     2,
+     "cannot write font.c: it is a symbolic link owned by neither you nor the folder's owner",
+     {{"font.c", "->planted.c"}, {"planted.c", "->mine.c"}, {"mine.c", "=old\n"}},
+     false,
+     true},
+    {"own link in a shared folder",
+     [] {
+         share_like_tmp();
+         write_file("mine.c", "old\n");
+         symlink("mine.c", "winDejaVuSans31x13.c");
+     },
+     {},
+     1,
+     "",
+     {{"winDejaVuSans31x13.c", "->mine.c"}, {"mine.c", "font"}}},
+    {"the folder owner's link in a shared folder",
+     [] {
+         EXPECT_EQ(chown(".", stranger, stranger), 0);
+         share_like_tmp();
+         write_file("mine.c", "old\n");
+         link_as("mine.c", "winDejaVuSans31x13.c", stranger);
+     },
+     {},
+     1,
+     "",
+     {{"winDejaVuSans31x13.c", "->mine.c"}, {"mine.c", "font"}},
+     false,
+     true},
+    {"another's link in a world-writable folder that is not sticky",
+     [] {
+         EXPECT_EQ(chmod(".", 0777), 0);
+         write_file("mine.c", "old\n");
+         link_as("mine.c", "winDejaVuSans31x13.c", stranger);
+     },
+     {},
+     1,
+     "",
+     {{"winDejaVuSans31x13.c", "->mine.c"}, {"mine.c", "font"}},
+     false,
+     true},
+    {"another's link in a sticky folder that is not world-writable",
+     [] {
+         EXPECT_EQ(chmod(".", 01775), 0);
+         write_file("mine.c", "old\n");
+         link_as("mine.c", "winDejaVuSans31x13.c", stranger);
+     },
+     {},
+     1,
+     "",
+     {{"winDejaVuSans31x13.c", "->mine.c"}, {"mine.c", "font"}},
+     false,
+     true},
 };
 
 std::string row_folder;
@@ -1122,8 +1277,9 @@ void enter_row_folder_and_set_up(const HostileOutput& row) {
 
 // Every row as the superuser and as nobody: a device or pipe is written into and never
 // replaced, a link stays and its file is replaced keeping its mode, an output that is an input
-// or both outputs in one file is refused before anything is written, and no failure loses an
-// earlier file or leaves a temporary one.
+// or both outputs in one file is refused before anything is written, another's link in a
+// shared folder is not followed, and no failure loses an earlier file or leaves a temporary
+// one. A row that gives a name to another user needs a superuser to run the tests.
 TEST_F(Program, HostileOutputsHarmNothing) {
     for (bool unprivileged : {false, true}) {
         chmod(root.c_str(), 0755);
@@ -1131,6 +1287,10 @@ TEST_F(Program, HostileOutputsHarmNothing) {
         int serial = 0;
         for (const HostileOutput& row : hostile_outputs) {
             SCOPED_TRACE(std::string(row.name) + (unprivileged ? ", as nobody" : ", as root"));
+            if (row.needs_root && geteuid() != 0) {
+                printf("skipped, as it needs root: %s\n", row.name);
+                continue;
+            }
             row_folder = dir + "/" + std::to_string(++serial);
             mkdir(row_folder.c_str(), 0755);
             enter_row_folder_and_set_up(row);
@@ -1138,10 +1298,12 @@ TEST_F(Program, HostileOutputsHarmNothing) {
             Setting setting;
             setting.unprivileged = unprivileged;
             std::vector<std::string> arguments = row.arguments;
-            bool from_file =
-                std::find(arguments.begin(), arguments.end(), "--font-file") != arguments.end();
-            arguments.insert(arguments.end(),
-                             {"--range", "65-66", from_file ? "Glyphmill Test" : face});
+            auto given = [&arguments](const char* option) {
+                return std::find(arguments.begin(), arguments.end(), option) != arguments.end();
+            };
+            // The characters file chooses the codes itself.
+            if (!given("--chars-file")) arguments.insert(arguments.end(), {"--range", "65-66"});
+            arguments.push_back(given("--font-file") ? "Glyphmill Test" : face);
             ProgramRun run = run_glyphmill(row_folder, arguments, setting);
             EXPECT_EQ(run.status, row.status) << run.err;
             if (row.report.empty())
@@ -1165,23 +1327,62 @@ TEST_F(Program, HostileOutputsHarmNothing) {
     }
 }
 
-// A run stopped while its files are written removes its temporary files and ends as the
-// signal ends a process; the earlier file stays. The picture goes into a pipe no one reads, so
-// the run waits there with the C file's temporary file made.
+// The program's file system as one without unnamed files: opening with O_TMPFILE fails with
+// EOPNOTSUPP, as it fails there. The flags are openat's third argument, whose low half comes
+// first on a little-endian machine.
+void refuse_unnamed_files() {
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_openat, 0, 3),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[2])),
+        BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, O_TMPFILE & ~O_DIRECTORY, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EOPNOTSUPP),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog program = {sizeof filter / sizeof filter[0], filter};
+    if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+        prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
+        _exit(98);
+}
+
+bool has_unnamed_files(const std::string& dir) {
+    int fd = open(dir.c_str(), O_TMPFILE | O_WRONLY, 0600);
+    if (fd >= 0) close(fd);
+    return fd >= 0;
+}
+
+// A run stopped while its files are written leaves no temporary file and ends as the signal
+// ends a process; the earlier file stays. The picture goes into a pipe no one reads, so the run
+// waits there with the C file's temporary file made. Where the file system has unnamed files,
+// the temporary file has no name, so that even SIGKILL leaves nothing; where it has none, the
+// caught signals remove the named one.
 TEST_F(Program, StoppedRunLeavesNoTemporaryFile) {
+    struct Stop {
+        int signal;
+        bool named; // the file system refuses unnamed files
+    };
+    const Stop stops[] = {{SIGTERM, false}, {SIGINT, false}, {SIGHUP, false}, {SIGKILL, false},
+                          {SIGTERM, true},  {SIGINT, true},  {SIGHUP, true}};
     for (bool unprivileged : {false, true}) {
-        for (int stop : {SIGTERM, SIGINT, SIGHUP}) {
-            SCOPED_TRACE(std::to_string(stop) + (unprivileged ? ", as nobody" : ", as root"));
+        for (const Stop& stop : stops) {
+            SCOPED_TRACE(std::to_string(stop.signal) + (stop.named ? ", named" : ", unnamed") +
+                         (unprivileged ? ", as nobody" : ", as root"));
+            if (!stop.named && !has_unnamed_files(dir)) {
+                printf("skipped, as %s has no unnamed files: signal %d\n", dir.c_str(),
+                       stop.signal);
+                continue;
+            }
             chmod(root.c_str(), 0755);
             write_file(dir + "/font.c", "old\n");
             mkfifo((dir + "/sheet.png").c_str(), 0644);
             if (unprivileged) give_to_nobody(dir);
             Setting setting;
             setting.unprivileged = unprivileged;
-            setting.stop_signal = stop;
+            setting.stop_signal = stop.signal;
+            if (stop.named) setting.before_exec = refuse_unnamed_files;
             ProgramRun run =
                 run_glyphmill(dir, {"-o", "font.c", "--preview", "sheet.png", face}, setting);
-            EXPECT_EQ(run.status, 128 + stop) << run.err;
+            EXPECT_EQ(run.status, 128 + stop.signal) << run.err;
             EXPECT_EQ(describe_tree(dir), (std::map<std::string, std::string>{
                                               {"font.c", "=old\n"}, {"sheet.png", "fifo"}}));
             remove((dir + "/font.c").c_str());

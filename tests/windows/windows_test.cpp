@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <set>
 #include <string>
@@ -233,9 +234,9 @@ TEST(WindowsFile, NameFolderAndExitZero) {
     fs::remove_all(scratch);
 }
 
-// An output that is the font file, or both outputs in one file, is refused before anything is
-// written; a new name is compared as Windows compares names, in one case. Standard error is
-// in text mode there, so the line ends in CR LF.
+// An output that is an input, or both outputs in one file, is refused before anything is
+// written; names are compared as Windows compares them, in one case. Standard error is in text
+// mode there, so the line ends in CR LF.
 TEST(WindowsFile, RefusesAnOutputThatIsAnInputOrTheOtherOutput) {
     struct Case {
         std::vector<std::string> arguments;
@@ -248,18 +249,25 @@ TEST(WindowsFile, RefusesAnOutputThatIsAnInputOrTheOtherOutput) {
          "glyphmill: cannot write ./tiny.bdf: it is the font file being captured\r\n"},
         {{"-o", "x.c", "--preview", "X.C", "DejaVu Sans"},
          "glyphmill: cannot write X.C: the C file goes there too\r\n"},
+        {{"--chars-file", "menus.txt", "-o", "MENUS.TXT", "DejaVu Sans"},
+         "glyphmill: cannot write MENUS.TXT: it is the --chars-file being read\r\n"},
+        {{"--chars-file", "menus.txt", "--preview", "./Menus.Txt", "DejaVu Sans"},
+         "glyphmill: cannot write ./Menus.Txt: it is the --chars-file being read\r\n"},
     };
     std::string scratch = make_scratch_dir();
     ASSERT_FALSE(scratch.empty());
     std::string font = read_file(GLYPHMILL_TEST_DIR "/consumer/tiny.bdf");
     fs::copy_file(GLYPHMILL_TEST_DIR "/consumer/tiny.bdf", scratch + "/work/tiny.bdf");
+    const std::string menus = "Men\xc3\xbcs\r\n";
+    std::ofstream(scratch + "/work/menus.txt", std::ios::binary) << menus;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.back());
         ProgramRun run = run_windows(scratch, c.arguments);
         EXPECT_EQ(run.status, 2);
         EXPECT_EQ(run.errors.rfind(c.report, 0), 0u) << run.errors;
-        EXPECT_EQ(run.files, std::vector<std::string>{"tiny.bdf"});
+        EXPECT_EQ(run.files, std::vector<std::string>({"menus.txt", "tiny.bdf"}));
         EXPECT_EQ(read_file(scratch + "/work/tiny.bdf"), font);
+        EXPECT_EQ(read_file(scratch + "/work/menus.txt"), menus);
     }
     fs::remove_all(scratch);
 }
