@@ -13,7 +13,6 @@
 #include "capture.h"
 #include "code_set.h"
 #ifdef _WIN32
-#include "command_tail.h"
 #include "drawn_font_file.h"
 #include "failure_notice.h"
 #include "wide_chars_windows.h"
@@ -300,24 +299,28 @@ static void report_no_font() {
 
 int WINAPI WinMain(HINSTANCE this_instance, HINSTANCE, LPSTR tail, int) {
     const char* whole_tail = tail;
-#ifdef _WIN32
-    whole_tail = command_tail(GetCommandLineA());
-#endif
     char error[512];
+#ifdef _WIN32
+    // Every option is read from the wide command line, so that paths and texts keep every
+    // character; the face alone goes on in the ANSI code page, which the font calls take.
+    static std::string wide_tail;
+    if (!read_wide_tail(wide_tail, error, sizeof error)) {
+        report_failure("%s", error);
+        return 2;
+    }
+    whole_tail = wide_tail.c_str();
+#endif
     if (!parse_options(whole_tail, options, error, sizeof error)) {
         report_failure("%s", error);
         return 2;
     }
+#ifdef _WIN32
+    static std::string ansi_face = ansi_text(options.face_tail);
+    options.face_tail = ansi_face.c_str();
+#endif
     if (options.action == Action::help) return print_text(usage);
     if (options.action == Action::version) return print_text("glyphmill " GLYPHMILL_VERSION "\n");
     if (unicode_capture(options)) {
-#ifdef _WIN32
-        // The ANSI tail has lost every character of --chars outside the ANSI code page.
-        if (options.chars_given && !read_wide_chars(options.chars, error, sizeof error)) {
-            report_failure("%s", error);
-            return 2;
-        }
-#endif
         std::string reason;
         if (!choose_code_points(options, captured.chosen, reason)) {
             char escaped[1600];

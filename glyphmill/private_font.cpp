@@ -1,6 +1,10 @@
 #include "private_font.h"
 
+#include "file_paths.h"
 #include "font_file_families.h"
+#ifdef _WIN32
+#include "windows_paths.h"
+#endif
 
 #include <windows.h>
 
@@ -11,8 +15,6 @@
 #include <string>
 #include <unordered_set>
 #include <vector>
-
-#include <sys/stat.h>
 
 // The most fonts a collection may hold. Each face of a collection is opened on its own, and
 // real collections hold a few dozen; a header that claims tens of thousands would keep the run
@@ -63,20 +65,16 @@ static bool is_among(const FamilyList& families, const char* family) {
 // A name that is no regular file is refused before it is opened: opening a named pipe waits
 // for a writer, a device may never end, and a folder holds no font.
 static bool is_regular_file(const char* path, char* error, size_t error_size) {
-    struct stat status;
-    if (stat(path, &status) != 0) {
+    FileKind file = file_kind(path);
+    if (file == FileKind::none) {
         snprintf(error, error_size, "cannot open the font file %s: %s", path, strerror(errno));
         return false;
     }
-    const char* kind = nullptr;
-    if (S_ISDIR(status.st_mode))
-        kind = "a folder";
-    else if (S_ISFIFO(status.st_mode))
-        kind = "a named pipe";
-    else if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode))
-        kind = "a device";
-    else if (!S_ISREG(status.st_mode))
-        kind = "no regular file";
+    const char* kind = file == FileKind::folder   ? "a folder"
+                       : file == FileKind::pipe   ? "a named pipe"
+                       : file == FileKind::device ? "a device"
+                       : file == FileKind::other  ? "no regular file"
+                                                  : nullptr;
     if (!kind) return true;
     snprintf(error, error_size, "%s is %s, not a font file", path, kind);
     return false;
@@ -99,7 +97,7 @@ static bool is_collection_too_large(FILE* file, unsigned long* count) {
 bool add_private_font(const char* path, char* face, size_t face_size, char* error,
                       size_t error_size) {
     if (!is_regular_file(path, error, error_size)) return false;
-    FILE* file = fopen(path, "rb");
+    FILE* file = open_read(path);
     if (!file) {
         snprintf(error, error_size, "cannot open the font file %s: %s", path, strerror(errno));
         return false;
@@ -113,7 +111,13 @@ bool add_private_font(const char* path, char* face, size_t face_size, char* erro
         return false;
     }
     FamilyList before = font_families();
-    if (AddFontResourceExA(path, FR_PRIVATE, nullptr) == 0) {
+    // Windows is handed the path in its wide form, the Linux layer the bytes as given.
+#ifdef _WIN32
+    int loaded = AddFontResourceExW(wide_path(path).c_str(), FR_PRIVATE, nullptr);
+#else
+    int loaded = AddFontResourceExA(path, FR_PRIVATE, nullptr);
+#endif
+    if (loaded == 0) {
         snprintf(error, error_size, "%s holds no font that can be drawn", path);
         return false;
     }
