@@ -342,6 +342,8 @@ static FileIdentity identify_handle(HANDLE handle) {
 }
 
 static FileIdentity identify(const std::string& path) {
+    // The null device gives no file numbers; it is one file all the same, as /dev/null is.
+    if (is_null_device(path)) return {true, true, 0, 0, "NUL"};
     std::wstring wide = wide_path(path);
     HANDLE handle =
         CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -376,7 +378,7 @@ static bool settle_way(Output which, std::string& error) {
         return true;
     }
     if (const char* device = reserved_device(target.path)) {
-        std::string reason = std::string("the name ") + device +
+        std::string reason = "the name " + escaped(device) +
                              " is reserved on Windows for a device, in every folder and with any "
                              "extension";
         error = output_failure(which, reason.c_str());
