@@ -289,7 +289,7 @@ TEST(WindowsFile, RefusesAnOutputThatIsAnInputOrTheOtherOutput) {
 std::set<std::string> tree_of(const std::string& folder) {
     std::set<std::string> names;
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
-        names.insert(fs::relative(entry.path(), folder).string() +
+        names.insert(entry.path().lexically_relative(folder).string() +
                      (entry.is_directory() ? "/" : ""));
     return names;
 }
@@ -312,6 +312,11 @@ const std::vector<std::pair<std::string, std::string>> path_fixtures = {
     {"Привет.txt", "Привет\n"},
     {"Старый.c", old_c},
     {"Старый.png", old_png}};
+
+// A font of an installed family under such a name: Windows draws the installed face unless
+// --bold asks for the file's, and the program reads the file to tell.
+const char* const bold_font_link = "Жирный.ttf";
+const char* const bold_font = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
 std::string reserved(const std::string& given, const std::string& device) {
     return "cannot write " + given + ": the name " + device +
@@ -341,6 +346,17 @@ TEST(WindowsFile, PathsInAnyScriptAndReservedNames) {
          "",
          {"f.c", "Картинка.png"}},
         {"font file", {"--font-file", "Шрифт.bdf"}, 1, "", {"winGlyphmillTiny5x8.c"}},
+        {"font file of an installed family",
+         {"--bold", "--font-file", bold_font_link, "-o", "f.c"},
+         1,
+         "",
+         {"f.c"}},
+        {"font file hidden by an installed one",
+         {"--font-file", bold_font_link},
+         2,
+         "cannot capture \\xd0\\x96\\xd0\\xb8\\xd1\\x80\\xd0\\xbd\\xd1\\x8b\\xd0\\xb9.ttf: Windows "
+         "draws an installed font of its family DejaVu Sans instead, as it does where their "
+         "weight and slant are the same; --bold or --italic asks for another face"},
         {"folder",
          {"--name", "f", "-o", "Папка", "--preview", "Папка/Картинка.png", face},
          1,
@@ -390,7 +406,10 @@ TEST(WindowsFile, PathsInAnyScriptAndReservedNames) {
          {"-o", "Папка\\AUX.c", face},
          2,
          reserved("\\xd0\\x9f\\xd0\\xb0\\xd0\\xbf\\xd0\\xba\\xd0\\xb0\\\\AUX.c", "AUX")},
-        {"picture", {"--preview", "COM3.png", face}, 2, reserved("COM3.png", "COM3")},
+        {"picture of a port name",
+         {"--preview", "COM3.png", face},
+         2,
+         reserved("COM3.png", "COM3")},
         {"made by --name", {"--name", "AUX", face}, 2, reserved("AUX.c", "AUX")},
         {"null device made by --name", {"--name", "nul", face}, 2, reserved("nul.c", "NUL")},
         {"font file of a device name",
@@ -406,11 +425,12 @@ TEST(WindowsFile, PathsInAnyScriptAndReservedNames) {
     ASSERT_FALSE(scratch.empty());
     std::vector<std::string> folders;
     std::vector<std::vector<std::string>> arguments;
-    std::set<std::string> before = {"Папка/"};
+    std::set<std::string> before = {"Папка/", bold_font_link};
     for (const auto& [name, content] : path_fixtures) before.insert(name);
     for (size_t i = 0; i < std::size(cases); ++i) {
         folders.push_back(scratch + "/" + std::to_string(i));
         fs::create_directories(folders.back() + "/Папка");
+        fs::create_symlink(bold_font, folders.back() + "/" + bold_font_link);
         for (const auto& [name, content] : path_fixtures) {
             FILE* out = fopen((folders.back() + "/" + name).c_str(), "wb");
             ASSERT_NE(out, nullptr);
