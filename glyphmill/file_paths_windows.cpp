@@ -5,7 +5,6 @@
 
 #include <windows.h>
 
-#include <cerrno>
 #include <sys/stat.h>
 
 std::wstring wide_path(const std::string& path) {

@@ -353,8 +353,8 @@ static FileIdentity identify(const std::string& path) {
         CloseHandle(handle);
         return identity;
     }
-    // A new name: its full path, in one case, as Windows compares names (in every script, as
-    // the file system's table of capitals does: x.c is X.C, and привет.c is ПРИВЕТ.c).
+    // A new name: its full path in capitals, as Windows compares names in every script: x.c is
+    // X.C, and привет.c is ПРИВЕТ.c.
     DWORD size = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
     if (size == 0) return {};
     std::wstring full(size, L'\0');
