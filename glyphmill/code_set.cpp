@@ -1,5 +1,7 @@
 #include "code_set.h"
 
+#include "file_paths.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -118,7 +120,7 @@ bool add_text_characters(const std::string& text, const char* where, std::vector
 }
 
 static bool read_whole_file(const std::string& path, std::string& text, std::string& error) {
-    FILE* in = fopen(path.c_str(), "rb");
+    FILE* in = open_read(path);
     char line[1200];
     if (!in) {
         snprintf(line, sizeof line, "cannot open --chars-file %.1000s: %s", path.c_str(),

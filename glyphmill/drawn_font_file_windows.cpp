@@ -1,5 +1,7 @@
 #include "drawn_font_file.h"
 
+#include "file_paths.h"
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -24,7 +26,7 @@ bool is_drawn_from_file(HFONT font, const char* path) {
     SelectObject(screen, earlier);
     ReleaseDC(nullptr, screen);
     if (size == GDI_ERROR) return true;
-    FILE* file = fopen(path, "rb");
+    FILE* file = open_read(path);
     if (!file) return true;
     std::string given(drawn.size(), '\0');
     size_t got = fread(given.data(), 1, given.size(), file);

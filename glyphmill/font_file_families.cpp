@@ -1,5 +1,7 @@
 #include "font_file_families.h"
 
+#include "file_paths.h"
+
 #include <cstdint>
 #include <cstdio>
 
@@ -49,7 +51,7 @@ static std::string family_of(const std::string& data, size_t font) {
 
 std::vector<std::string> font_file_families(const char* path) {
     std::vector<std::string> families;
-    FILE* file = fopen(path, "rb");
+    FILE* file = open_read(path);
     if (!file) return families;
     std::string data;
     char buffer[65536];

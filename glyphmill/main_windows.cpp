@@ -2,12 +2,21 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <string>
 
-#include "command_tail.h"
+#include "failure_notice.h"
 #include "run.h"
+#include "wide_chars_windows.h"
 
-// The tail that MinGW's start-up hands over can lose the face (see command_tail.h), so the
-// whole command line is read again.
+// Every option is read from the wide command line, so that paths and texts in any script
+// reach the program whole; WinMain's own tail is in the ANSI code page.
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
-    return glyphmill_run(instance, command_tail(GetCommandLineA()), stdout, stderr);
+    std::string tail;
+    std::string error;
+    if (!read_wide_tail(tail, error)) {
+        fprintf(stderr, "glyphmill: %s\n", error.c_str());
+        notice_failure(error);
+        return 2;
+    }
+    return glyphmill_run(instance, tail.c_str(), stdout, stderr);
 }

@@ -1,5 +1,6 @@
 #include "output_files.h"
 
+#include "file_paths.h"
 #include "options.h"
 
 #include <cerrno>
@@ -12,6 +13,9 @@
 #include <sys/stat.h>
 #include <vector>
 #ifdef _WIN32
+#include "device_names.h"
+#include "windows_paths.h"
+
 #include <io.h>
 #include <windows.h>
 #else
@@ -68,7 +72,7 @@ static void release_stops() {
 }
 
 static void remove_name(const char* name) {
-    DeleteFileA(name);
+    DeleteFileW(wide_path(name).c_str());
 }
 
 static void remove_temporary_files() {
@@ -103,16 +107,33 @@ static std::string last_system_error() {
 }
 
 static bool move_over(const char* from, const char* to) {
-    return MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING) != 0;
+    return MoveFileExW(wide_path(from).c_str(), wide_path(to).c_str(), MOVEFILE_REPLACE_EXISTING) !=
+           0;
 }
 
 static bool link_name(const char* existing, const char* name) {
-    return CreateHardLinkA(name, existing, nullptr) != 0;
+    return CreateHardLinkW(wide_path(name).c_str(), wide_path(existing).c_str(), nullptr) != 0;
 }
 
 static bool name_exists_error() {
     DWORD error = GetLastError();
     return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
+}
+
+// The null device is opened as it stands; nothing is ever made in its place.
+static FILE* open_node(const std::string& path) {
+    HANDLE device =
+        CreateFileW(wide_path(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
+    if (device == INVALID_HANDLE_VALUE) return nullptr;
+    int fd = _open_osfhandle(intptr_t(device), _O_BINARY);
+    if (fd < 0) {
+        CloseHandle(device);
+        return nullptr;
+    }
+    FILE* out = fdopen(fd, "wb");
+    if (!out) close(fd);
+    return out;
 }
 
 #else
@@ -273,7 +294,7 @@ FILE* create_file_beside(const std::string& target, std::string& temp_name, bool
         (void)mode;
         // CREATE_NEW refuses any name that exists; sharing deletion lets a stopped run remove
         // the file while it is still open.
-        HANDLE file = CreateFileA(temp_name.c_str(), GENERIC_WRITE,
+        HANDLE file = CreateFileW(wide_path(temp_name).c_str(), GENERIC_WRITE,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                   CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file == INVALID_HANDLE_VALUE) {
@@ -284,7 +305,7 @@ FILE* create_file_beside(const std::string& target, std::string& temp_name, bool
         int fd = _open_osfhandle(intptr_t(file), binary ? _O_BINARY : _O_TEXT);
         if (fd < 0) {
             CloseHandle(file);
-            DeleteFileA(temp_name.c_str());
+            remove_name(temp_name.c_str());
             return nullptr;
         }
 #else
@@ -300,7 +321,7 @@ FILE* create_file_beside(const std::string& target, std::string& temp_name, bool
         if (!out) {
             int error = errno;
             close(fd);
-            remove(temp_name.c_str());
+            remove_name(temp_name.c_str());
             errno = error;
         }
         return out;
@@ -365,8 +386,7 @@ void use_standard_output(FILE* out) {
 std::string name_c_file(const std::string& output, const std::string& tag) {
     if (output.empty()) return tag + ".c";
 #ifdef _WIN32
-    struct stat status;
-    bool folder = stat(output.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+    bool folder = file_kind(output) == FileKind::folder;
 #else
     bool folder = is_folder(output);
 #endif
@@ -401,22 +421,25 @@ static FileIdentity identify_handle(HANDLE handle) {
 }
 
 static FileIdentity identify(const std::string& path) {
+    // The null device gives no file numbers; it is one file all the same, as /dev/null is.
+    if (is_null_device(path)) return {true, true, 0, 0, "NUL"};
+    std::wstring wide = wide_path(path);
     HANDLE handle =
-        CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle != INVALID_HANDLE_VALUE) {
         FileIdentity identity = identify_handle(handle);
         CloseHandle(handle);
         return identity;
     }
-    // A new name: its full path, in one case, as Windows compares names.
-    DWORD size = GetFullPathNameA(path.c_str(), 0, nullptr, nullptr);
+    // A new name: its full path in capitals, as Windows compares names in every script: x.c is
+    // X.C, and привет.c is ПРИВЕТ.c.
+    DWORD size = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
     if (size == 0) return {};
-    std::string full(size, '\0');
-    full.resize(GetFullPathNameA(path.c_str(), size, full.data(), nullptr));
-    for (char& c : full)
-        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    return {true, false, 0, 0, full};
+    std::wstring full(size, L'\0');
+    full.resize(GetFullPathNameW(wide.c_str(), size, full.data(), nullptr));
+    CharUpperBuffW(full.data(), DWORD(full.size()));
+    return {true, false, 0, 0, utf8_path(full)};
 }
 
 static FileIdentity identify_standard_output() {
@@ -425,11 +448,25 @@ static FileIdentity identify_standard_output() {
     return identify_handle(HANDLE(_get_osfhandle(fd)));
 }
 
-// Windows has no links to follow here, nor nodes that glyphmill writes into.
-static bool settle_way(Output which, std::string&) {
+// Windows has no links to follow here. Its one node that glyphmill writes into is the null
+// device, named NUL as Linux's /dev/null, which discards the file; every other reserved name
+// reaches a device (the console, a port) instead of a file, with any extension, and is refused.
+static bool settle_way(Output which, std::string& error) {
     Target& target = target_of(which);
+    if (is_null_device(target.path)) {
+        target.path = "\\\\.\\NUL";
+        target.way = Way::node;
+        return true;
+    }
+    if (const char* device = reserved_device(target.path)) {
+        std::string reason = "the name " + std::string(device) +
+                             " is reserved on Windows for a device, in every folder and with any "
+                             "extension";
+        error = output_failure(which, reason.c_str());
+        return false;
+    }
     target.way = Way::file;
-    DWORD attributes = GetFileAttributesA(target.path.c_str());
+    DWORD attributes = GetFileAttributesW(wide_path(target.path).c_str());
     target.replaces =
         attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
     return true;
@@ -540,12 +577,12 @@ FILE* open_output(Output which, std::string& error) {
     if (target.way == Way::standard_output) return standard_output;
     FILE* out = nullptr;
     std::string reason;
-#ifndef _WIN32
     if (target.way == Way::node) {
         out = open_node(target.path);
-        if (!out) error = output_failure(which, strerror(errno));
+        if (!out) error = output_failure(which, last_system_error().c_str());
         return out;
     }
+#ifndef _WIN32
     out = open_unnamed_file(target);
 #endif
     if (!out) {

@@ -1,7 +1,11 @@
 #include "private_font.h"
 
 #include "failure.h"
+#include "file_paths.h"
 #include "font_file_families.h"
+#ifdef _WIN32
+#include "windows_paths.h"
+#endif
 
 #include <windows.h>
 
@@ -12,8 +16,6 @@
 #include <string>
 #include <unordered_set>
 #include <vector>
-
-#include <sys/stat.h>
 
 // The most fonts a collection may hold. Each face of a collection is opened on its own, and
 // real collections hold a few dozen; a header that claims tens of thousands would keep the run
@@ -64,18 +66,14 @@ static bool is_among(const FamilyList& families, const char* family) {
 // A name that is no regular file is refused before it is opened: opening a named pipe waits
 // for a writer, a device may never end, and a folder holds no font.
 static bool is_regular_file(const char* path, std::string& error) {
-    struct stat status;
-    if (stat(path, &status) != 0)
+    FileKind file = file_kind(path);
+    if (file == FileKind::none)
         return refuse(error, "cannot open the font file %s: %s", path, strerror(errno));
-    const char* kind = nullptr;
-    if (S_ISDIR(status.st_mode))
-        kind = "a folder";
-    else if (S_ISFIFO(status.st_mode))
-        kind = "a named pipe";
-    else if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode))
-        kind = "a device";
-    else if (!S_ISREG(status.st_mode))
-        kind = "no regular file";
+    const char* kind = file == FileKind::folder   ? "a folder"
+                       : file == FileKind::pipe   ? "a named pipe"
+                       : file == FileKind::device ? "a device"
+                       : file == FileKind::other  ? "no regular file"
+                                                  : nullptr;
     if (!kind) return true;
     return refuse(error, "%s is %s, not a font file", path, kind);
 }
@@ -97,7 +95,7 @@ static bool is_collection_too_large(FILE* file, unsigned long* count) {
 bool add_private_font(const std::string& file_path, std::string& face, std::string& error) {
     const char* path = file_path.c_str();
     if (!is_regular_file(path, error)) return false;
-    FILE* file = fopen(path, "rb");
+    FILE* file = open_read(path);
     if (!file) return refuse(error, "cannot open the font file %s: %s", path, strerror(errno));
     unsigned long count = 0;
     bool too_large = is_collection_too_large(file, &count);
@@ -106,8 +104,13 @@ bool add_private_font(const std::string& file_path, std::string& face, std::stri
         return refuse(error, "%s is a collection of %lu fonts; glyphmill reads at most %lu", path,
                       count, max_collection_fonts);
     FamilyList before = font_families();
-    if (AddFontResourceExA(path, FR_PRIVATE, nullptr) == 0)
-        return refuse(error, "%s holds no font that can be drawn", path);
+    // Windows is handed the path in its wide form, the Linux layer the bytes as given.
+#ifdef _WIN32
+    int loaded = AddFontResourceExW(wide_path(path).c_str(), FR_PRIVATE, nullptr);
+#else
+    int loaded = AddFontResourceExA(path, FR_PRIVATE, nullptr);
+#endif
+    if (loaded == 0) return refuse(error, "%s holds no font that can be drawn", path);
     FamilyList added;
     for (const std::string& family : font_families().names)
         if (!is_among(before, family.c_str())) add_name(added, family);
@@ -131,5 +134,9 @@ bool add_private_font(const std::string& file_path, std::string& face, std::stri
 }
 
 void remove_private_font(const std::string& path) {
+#ifdef _WIN32
+    RemoveFontResourceExW(wide_path(path.c_str()).c_str(), FR_PRIVATE, nullptr);
+#else
     RemoveFontResourceExA(path.c_str(), FR_PRIVATE, nullptr);
+#endif
 }

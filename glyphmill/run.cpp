@@ -38,6 +38,7 @@ struct Run {
     CaptureOptions options;
     FILE* out;
     FILE* err;
+    std::string ansi_face; // the face, as the Windows program hands it to the font calls
     std::string file_face; // the face of --font-file, which the tail then names
     int status;            // the run's exit status, once the paint handler has settled it
     bool painted;
@@ -318,15 +319,16 @@ static int capture_font_of_tail(const char* tail) {
     CaptureOptions& options = run.options;
     std::string error;
     if (!parse_options(tail, options, error)) return fail(error);
+#ifdef _WIN32
+    // The tail is UTF-8, from the wide command line, so that paths and texts keep every
+    // character; the face alone goes on in the ANSI code page, which the font calls take.
+    run.ansi_face = ansi_text(options.face_tail);
+    options.face_tail = run.ansi_face.c_str();
+#endif
     if (options.action == Action::help) return print_text(usage);
     if (options.action == Action::version) return print_text("glyphmill " GLYPHMILL_VERSION "\n");
-    if (unicode_capture(options)) {
-#ifdef _WIN32
-        // The ANSI tail has lost every character of --chars outside the ANSI code page.
-        if (options.chars_given && !read_wide_chars(options.chars, error)) return fail(error);
-#endif
-        if (!choose_code_points(options, captured.chosen, error)) return fail(error);
-    }
+    if (unicode_capture(options) && !choose_code_points(options, captured.chosen, error))
+        return fail(error);
     if (font_number(options.face_tail) == 0 && !check_font_size(options, error)) return fail(error);
     if (!register_grabber_class()) return fail("cannot open the capture window");
     run.window = open_grabber_window();
@@ -364,7 +366,7 @@ static int capture_font_of_tail(const char* tail) {
 }
 
 int glyphmill_run(HINSTANCE instance, const char* tail, FILE* out, FILE* err) {
-    run = Run{instance, nullptr, nullptr, CaptureOptions{}, out, err, "", 0, false, false};
+    run = Run{instance, nullptr, nullptr, CaptureOptions{}, out, err, "", "", 0, false, false};
     captured.chosen.clear();
     use_standard_output(out);
     int status = capture_font_of_tail(tail);

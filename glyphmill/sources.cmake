@@ -1,5 +1,5 @@
-# glyphmill's sources but its entries and the Windows-only files, for the program and for the
-# font fuzz target, which builds them with clang and its own instrumentation.
+# glyphmill's sources but its entries and the Windows program's own files, for the program and
+# for the font fuzz target, which builds them with clang and its own instrumentation.
 set(glyphmill_core_sources
     failure.cpp
     options.cpp
@@ -18,6 +18,12 @@ set(glyphmill_run_sources
     window_glyphs.cpp
     ink_check.cpp
     private_font.cpp)
-list(TRANSFORM glyphmill_core_sources PREPEND ${CMAKE_CURRENT_LIST_DIR}/)
-list(TRANSFORM glyphmill_run_sources PREPEND ${CMAKE_CURRENT_LIST_DIR}/)
-set(glyphmill_program_sources ${glyphmill_core_sources} ${glyphmill_run_sources})
+# Each build's own half of handing paths to the system.
+set(glyphmill_posix_sources file_paths_posix.cpp)
+set(glyphmill_windows_sources file_paths_windows.cpp device_names.cpp)
+foreach(list core run posix windows)
+    list(TRANSFORM glyphmill_${list}_sources PREPEND ${CMAKE_CURRENT_LIST_DIR}/)
+endforeach()
+# The Linux program but its entry.
+set(glyphmill_program_sources ${glyphmill_core_sources} ${glyphmill_run_sources}
+                              ${glyphmill_posix_sources})

@@ -2,29 +2,30 @@
 
 #include <windows.h>
 
-#include "options.h"
+#include "command_tail.h"
 
-bool read_wide_chars(std::string& chars, std::string& error) {
+bool read_wide_tail(std::string& tail, std::string& error) {
     const WCHAR* line = GetCommandLineW();
     int length = WideCharToMultiByte(CP_UTF8, 0, line, -1, nullptr, 0, nullptr, nullptr);
     if (length <= 0) {
-        error = "cannot read the command line for --chars";
+        error = "cannot read the command line";
         return false;
     }
     std::string text(size_t(length), '\0');
     WideCharToMultiByte(CP_UTF8, 0, line, -1, text.data(), length, nullptr, nullptr);
-    // The program's name ends at its closing quote, or else at the first blank, as Windows
-    // splits it off before WinMain's tail.
-    size_t start = 0;
-    if (text[0] == '"') {
-        size_t quote = text.find('"', 1);
-        start = quote == std::string::npos ? text.size() : quote + 1;
-    } else {
-        start = text.find_first_of(" \t");
-        if (start == std::string::npos) start = text.size();
-    }
-    CaptureOptions wide_options;
-    if (!parse_options(text.c_str() + start, wide_options, error)) return false;
-    chars = wide_options.chars;
+    tail = command_tail(text.c_str());
     return true;
+}
+
+std::string ansi_text(const char* text) {
+    int wide_length = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
+    if (wide_length <= 0) return "";
+    std::wstring wide(size_t(wide_length), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text, -1, wide.data(), wide_length);
+    int length = WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    if (length <= 0) return "";
+    std::string ansi(size_t(length), '\0');
+    WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, ansi.data(), length, nullptr, nullptr);
+    ansi.resize(size_t(length) - 1);
+    return ansi;
 }

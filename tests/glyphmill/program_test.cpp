@@ -1166,6 +1166,13 @@ const HostileOutput hostile_outputs[] = {
       {"fonts", "folder"},
       {"fonts/f.c", "folder"},
       {"fonts/f.c/keep", "=kept\n"}}},
+    // Names that Windows keeps for devices are plain names on Linux.
+    {"names reserved on Windows alone",
+     [] {},
+     {"-o", "AUX.c", "--preview", "NUL"},
+     1,
+     "",
+     {{"AUX.c", "font"}, {"NUL", "picture"}}},
     {"new picture removed when the C file cannot move",
      [] {
          mkdir("fonts", 0755);
