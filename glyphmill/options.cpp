@@ -258,9 +258,9 @@ static bool apply_value(const char* name, const char* value, CaptureOptions& opt
         return copy_value(name, value, options.font_file, 0, error, error_size);
     }
     if (strcmp(name, "--unicode") == 0) {
-        std::vector<uint32_t> points;
+        CodeSet checked;
         std::string reason;
-        if (!add_code_ranges(value, points, reason))
+        if (!add_code_ranges(value, checked, reason))
             return fail(error, error_size, "%s", reason.c_str());
         options.unicode = value;
         return true;

@@ -1,0 +1,97 @@
+#include "chars_file.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+// A named pipe is opened without waiting for a writer, and then read as any pipe: its reads
+// wait on a program that has it open for writing, and end at once when none has.
+static int open_for_reading(const char* path) {
+#ifdef _WIN32
+    return open(path, O_RDONLY | O_BINARY);
+#else
+    int file = open(path, O_RDONLY | O_NONBLOCK);
+    if (file >= 0) fcntl(file, F_SETFL, fcntl(file, F_GETFL) & ~O_NONBLOCK);
+    return file;
+#endif
+}
+
+// What the node is when it is neither a regular file nor a pipe: a folder holds no text, and
+// a device may never end (/dev/zero) or wait on a user (a terminal).
+static const char* refused_kind(const struct stat& status) {
+    if (S_ISREG(status.st_mode) || S_ISFIFO(status.st_mode)) return nullptr;
+    if (S_ISDIR(status.st_mode)) return "a folder";
+    if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode)) return "a device";
+    return "no regular file";
+}
+
+static bool refuse(const std::string& path, const char* why, std::string& error) {
+    char line[1200];
+    snprintf(line, sizeof line, "--chars-file %.1000s %s", path.c_str(), why);
+    error = line;
+    return false;
+}
+
+static bool refuse_kind(const std::string& path, const struct stat& status, std::string& error) {
+    char why[80];
+    snprintf(why, sizeof why, "is %s, not a file of characters", refused_kind(status));
+    return refuse(path, why, error);
+}
+
+static bool refuse_size(const std::string& path, std::string& error) {
+    char why[80];
+    snprintf(why, sizeof why, "holds more than %zu MiB, the most glyphmill reads",
+             max_chars_file_bytes >> 20);
+    return refuse(path, why, error);
+}
+
+static bool fail_system(const char* doing, const std::string& path, std::string& error) {
+    char line[1200];
+    snprintf(line, sizeof line, "cannot %s --chars-file %.1000s: %s", doing, path.c_str(),
+             strerror(errno));
+    error = line;
+    return false;
+}
+
+static bool read_open_file(int file, const std::string& path, std::string& text,
+                           std::string& error) {
+    struct stat status;
+    // The name may have been given to another node since it was looked at.
+    if (fstat(file, &status) != 0) return fail_system("read", path, error);
+    if (refused_kind(status)) return refuse_kind(path, status, error);
+    char block[65536];
+    for (;;) {
+        auto got = read(file, block, sizeof block);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return fail_system("read", path, error);
+        if (got == 0) break;
+        if (text.size() + size_t(got) > max_chars_file_bytes) return refuse_size(path, error);
+        text.append(block, size_t(got));
+    }
+    if (text.empty() && S_ISFIFO(status.st_mode))
+        return refuse(path, "is a pipe that no program wrote to", error);
+    return true;
+}
+
+bool read_chars_file(const std::string& path, std::string& text, std::string& error) {
+    text.clear();
+    struct stat status;
+    if (stat(path.c_str(), &status) != 0) return fail_system("open", path, error);
+    if (refused_kind(status)) return refuse_kind(path, status, error);
+    if (S_ISREG(status.st_mode) && uint64_t(status.st_size) > max_chars_file_bytes)
+        return refuse_size(path, error);
+    int file = open_for_reading(path.c_str());
+    if (file < 0) return fail_system("open", path, error);
+    bool read = read_open_file(file, path, text, error);
+    close(file);
+    if (!read) text.clear();
+    return read;
+}
