@@ -30,7 +30,8 @@ static const char* refused_kind(const struct stat& status) {
     if (S_ISREG(status.st_mode) || S_ISFIFO(status.st_mode)) return nullptr;
     if (S_ISDIR(status.st_mode)) return "a folder";
     if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode)) return "a device";
-    return "no regular file";
+    // stat follows links, so no other kind is left.
+    return "a socket";
 }
 
 static bool refuse(const std::string& path, const char* why, std::string& error) {
