@@ -1337,22 +1337,6 @@ const char bidi_controls[] = "\xd8\x9c\0"                                 // U+0
                              "\xe2\x81\xa6\0\xe2\x81\xa7\0\xe2\x81\xa8\0" // U+2066 to U+2069
                              "\xe2\x81\xa9\0";
 
-// What GCC and Clang say of a generated file compiled as a firmware build compiles it,
-// warnings as errors; GCC warns on every bidirectional control, not only an unpaired one.
-// Empty when both are silent.
-std::string compile_errors(const std::string& file, const std::string& work) {
-    std::string said;
-    for (const char* compiler : {"gcc -Wbidi-chars=any", "clang"}) {
-        std::string log = work + "/compile.log";
-        std::string command = std::string(compiler) +
-                              " -x c -std=c99 -Wall -Wextra -Werror -I'" GLYPHMILL_TEST_DIR
-                              "/roundtrip' -c '" +
-                              file + "' -o /dev/null > '" + log + "' 2>&1";
-        if (system(command.c_str()) != 0) said += std::string(compiler) + ":\n" + read_file(log);
-    }
-    return said;
-}
-
 // Inputs a careful user or an attacker might give: each is refused with status 2, one line and
 // no file, or taken exactly as given. No run may block on what it is given to read.
 TEST_F(Program, HostileInputs) {
@@ -1509,7 +1493,7 @@ TEST_F(Program, HostileInputs) {
             std::string text = read_file(dir + "/" + file);
             for (const char* control = bidi_controls; *control; control += strlen(control) + 1)
                 EXPECT_EQ(text.find(control), std::string::npos) << file;
-            EXPECT_EQ(compile_errors(dir + "/" + file, root), "") << file;
+            EXPECT_EQ(strict_compile_errors(dir + "/" + file, root), "") << file;
             remove((dir + "/" + file).c_str());
         }
     }
