@@ -91,8 +91,8 @@ bool read_chars_file(const std::string& path, std::string& text, std::string& er
         return refuse_size(path, error);
     int file = open_for_reading(path.c_str());
     if (file < 0) return fail_system("open", path, error);
-    bool read = read_open_file(file, path, text, error);
+    bool whole = read_open_file(file, path, text, error);
     close(file);
-    if (!read) text.clear();
-    return read;
+    if (!whole) text.clear();
+    return whole;
 }

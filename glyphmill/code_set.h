@@ -11,7 +11,7 @@
 constexpr uint32_t highest_code_point = 0x10FFFF;
 
 // Code points as one bit each, U+0000 to U+10FFFF: 136 KB however often a range or character
-// is given, where a list of them grew with every repeat.
+// is given, so that no command line and no file makes the set grow.
 struct CodeSet {
     std::vector<uint64_t> bits = std::vector<uint64_t>((highest_code_point + 1) / 64);
 };
