@@ -1,11 +1,35 @@
 #include "code_set.h"
 
 #include "file_paths.h"
+#include "chars_file.h"
 
 #include <algorithm>
-#include <cerrno>
+#include <bit>
 #include <cstdio>
 #include <cstring>
+
+static void add_point(CodeSet& set, uint32_t point) {
+    set.bits[point / 64] |= uint64_t(1) << (point % 64);
+}
+
+// A word of bits at a time: the whole of Unicode is 17,408 stores.
+static void add_range(CodeSet& set, uint32_t low, uint32_t high) {
+    for (uint32_t point = low; point <= high;) {
+        uint32_t bit = point % 64;
+        uint32_t count = std::min(64 - bit, high - point + 1);
+        uint64_t ones = count == 64 ? ~uint64_t(0) : (uint64_t(1) << count) - 1;
+        set.bits[point / 64] |= ones << bit;
+        point += count;
+    }
+}
+
+std::vector<uint32_t> code_points_of(const CodeSet& set) {
+    std::vector<uint32_t> points;
+    for (size_t word = 0; word < set.bits.size(); ++word)
+        for (uint64_t bits = set.bits[word]; bits; bits &= bits - 1)
+            points.push_back(uint32_t(word * 64) + uint32_t(std::countr_zero(bits)));
+    return points;
+}
 
 // One code point in decimal, 0x hex or U+ hex, the whole text.
 static bool read_code_point(const std::string& text, uint32_t* point) {
@@ -47,7 +71,7 @@ static bool range_fault(const std::string& item, const char* why, std::string& e
     return false;
 }
 
-bool add_code_ranges(const std::string& ranges, std::vector<uint32_t>& points, std::string& error) {
+bool add_code_ranges(const std::string& ranges, CodeSet& set, std::string& error) {
     size_t start = 0;
     for (;;) {
         size_t comma = ranges.find(',', start);
@@ -69,7 +93,7 @@ bool add_code_ranges(const std::string& ranges, std::vector<uint32_t>& points, s
         if (high > highest_code_point || low > highest_code_point)
             return range_fault(item, "lies above U+10FFFF, the last Unicode code point", error);
         if (high < low) return range_fault(item, "is reversed: give the lower code first", error);
-        for (uint32_t point = low; point <= high; ++point) points.push_back(point);
+        add_range(set, low, high);
         if (comma == std::string::npos) return true;
         start = comma + 1;
     }
@@ -101,7 +125,7 @@ static size_t decode_utf8(const std::string& text, size_t i, uint32_t* point) {
     return length;
 }
 
-bool add_text_characters(const std::string& text, const char* where, std::vector<uint32_t>& points,
+bool add_text_characters(const std::string& text, const char* where, CodeSet& set,
                          std::string& error) {
     for (size_t i = 0; i < text.size();) {
         uint32_t point = 0;
@@ -113,30 +137,8 @@ bool add_text_characters(const std::string& text, const char* where, std::vector
             error = line;
             return false;
         }
-        if (point != '\n' && point != '\r') points.push_back(point);
+        if (point != '\n' && point != '\r') add_point(set, point);
         i += length;
-    }
-    return true;
-}
-
-static bool read_whole_file(const std::string& path, std::string& text, std::string& error) {
-    FILE* in = open_read(path);
-    char line[1200];
-    if (!in) {
-        snprintf(line, sizeof line, "cannot open --chars-file %.1000s: %s", path.c_str(),
-                 strerror(errno));
-        error = line;
-        return false;
-    }
-    char block[65536];
-    size_t got;
-    while ((got = fread(block, 1, sizeof block, in)) > 0) text.append(block, got);
-    bool failed = ferror(in) != 0;
-    fclose(in);
-    if (failed) {
-        snprintf(line, sizeof line, "cannot read --chars-file %.1000s", path.c_str());
-        error = line;
-        return false;
     }
     return true;
 }
@@ -144,27 +146,25 @@ static bool read_whole_file(const std::string& path, std::string& text, std::str
 bool choose_code_points(const CaptureOptions& options, std::vector<uint32_t>& points,
                         std::string& error) {
     points.clear();
-    if (!options.unicode.empty() && !add_code_ranges(options.unicode, points, error)) return false;
-    if (options.chars_given && !add_text_characters(options.chars, "--chars", points, error))
+    CodeSet set;
+    if (!options.unicode.empty() && !add_code_ranges(options.unicode, set, error)) return false;
+    if (options.chars_given && !add_text_characters(options.chars, "--chars", set, error))
         return false;
     if (options.chars_file_given) {
         std::string text;
-        if (!read_whole_file(options.chars_file, text, error)) return false;
+        if (!read_chars_file(options.chars_file, text, error)) return false;
         // Editors on Windows begin a UTF-8 file with a byte order mark; it is no character.
         if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
-        size_t before = points.size();
-        if (!add_text_characters(text, options.chars_file.c_str(), points, error)) return false;
-        if (points.size() == before) {
+        if (!add_text_characters(text, options.chars_file.c_str(), set, error)) return false;
+        if (text.find_first_not_of("\r\n") == std::string::npos) {
             error = "--chars-file " + options.chars_file.substr(0, 1000) +
                     (text.empty() ? " is empty" : " holds nothing but line ends");
             return false;
         }
     }
-    points.erase(std::remove_if(points.begin(), points.end(),
-                                [](uint32_t point) { return point >= 0xD800 && point <= 0xDFFF; }),
-                 points.end());
-    std::sort(points.begin(), points.end());
-    points.erase(std::unique(points.begin(), points.end()), points.end());
+    // The surrogates fill whole words of the set, U+D800 being a multiple of 64.
+    std::fill(set.bits.begin() + 0xD800 / 64, set.bits.begin() + 0xE000 / 64, 0);
+    points = code_points_of(set);
     if (points.empty()) {
         error = "the characters asked for hold none to capture (line ends and UTF-16 "
                 "surrogates are none)";

@@ -238,8 +238,8 @@ static bool apply_value(const char* name, const char* value, CaptureOptions& opt
         return copy_value(name, value, options.font_file, 0, error);
     }
     if (strcmp(name, "--unicode") == 0) {
-        std::vector<uint32_t> points;
-        if (!add_code_ranges(value, points, error)) return false;
+        CodeSet checked;
+        if (!add_code_ranges(value, checked, error)) return false;
         options.unicode = value;
         return true;
     }

@@ -4,6 +4,7 @@ set(glyphmill_core_sources
     failure.cpp
     options.cpp
     code_set.cpp
+    chars_file.cpp
     capture.cpp
     font_source.cpp
     font_check.cpp

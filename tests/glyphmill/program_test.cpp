@@ -1537,6 +1537,14 @@ TEST_F(Program, RefusesBadCharacterSets) {
     }
 }
 
+// Unicode's Bidi_Control characters in UTF-8, each ended by a zero, the list by two.
+const char bidi_controls[] = "\xd8\x9c\0"                                 // U+061C
+                             "\xe2\x80\x8e\0\xe2\x80\x8f\0"               // U+200E, U+200F
+                             "\xe2\x80\xaa\0\xe2\x80\xab\0\xe2\x80\xac\0" // U+202A to U+202E
+                             "\xe2\x80\xad\0\xe2\x80\xae\0"
+                             "\xe2\x81\xa6\0\xe2\x81\xa7\0\xe2\x81\xa8\0" // U+2066 to U+2069
+                             "\xe2\x81\xa9\0";
+
 // Inputs a careful user or an attacker might give: each is refused with status 2, one line and
 // no file, or taken exactly as given. No run may block on what it is given to read.
 TEST_F(Program, HostileInputs) {
@@ -1556,12 +1564,28 @@ TEST_F(Program, HostileInputs) {
     // DejaVu Sans is installed too (pinned); its bold face as a file is told apart by its width.
     std::string installed_family = root + "/bold.ttf";
     write_file(installed_family, read_file("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"));
+    // 2 GB that take no room on the disk, and a socket: characters files that are not text.
+    std::string sparse = root + "/sparse.txt";
+    write_file(sparse, "");
+    ASSERT_EQ(truncate(sparse.c_str(), off_t(2) << 30), 0);
+    std::string socket = root + "/socket.txt";
+    make_socket(socket);
+    // Every bidirectional control between Hebrew and Arabic letters, as UI strings hold them.
+    std::string bidi = root + "/bidi.txt";
+    std::string ui_text = "\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d";
+    for (const char* control = bidi_controls; *control; control += strlen(control) + 1)
+        ui_text += control;
+    write_file(bidi, ui_text + "\xd8\xb9\xd8\xb1\xd8\xa8\xd9\x8a\n");
+    // Every code point 400 times over.
+    std::string every_code_point = "0-0x10FFFF";
+    for (int repeat = 1; repeat < 400; ++repeat) every_code_point += ",0-0x10FFFF";
     using Files = std::set<std::string>;
     struct Case {
         std::vector<std::string> arguments;
         int status;
         std::string report; // the one line on standard error, in part; empty: nothing said
         Files files;
+        void (*before_exec)() = nullptr;
     };
     const Case cases[] = {
         // An empty argument is an empty value, not a dropped one that takes the face's place.
@@ -1619,19 +1643,67 @@ TEST_F(Program, HostileInputs) {
         // A family of more than 31 characters, found by the file alone or by its whole name.
         {{"--font-file", long_bdf}, 1, "", {"winGlyphmillTestWithAVeryLong5x8.c"}},
         {{"--font-file", long_bdf, long_family}, 1, "", {"winGlyphmillTestWithAVeryLong5x8.c"}},
+        // Characters files that are no text files, or would not end: each is refused at once,
+        // with the reason, and none is read further than its bound.
+        {{"--chars-file", fifo, "DejaVu Sans"},
+         2,
+         "glyphmill: --chars-file " + fifo + " is a pipe that no program wrote to",
+         {}},
+        {{"--chars-file", folder, "DejaVu Sans"},
+         2,
+         "glyphmill: --chars-file " + folder + " is a folder, not a file of characters",
+         {}},
+        {{"--chars-file", "/dev/zero", "DejaVu Sans"},
+         2,
+         "glyphmill: --chars-file /dev/zero is a device, not a file of characters",
+         {}},
+        {{"--chars-file", socket, "DejaVu Sans"},
+         2,
+         "glyphmill: --chars-file " + socket + " is a socket, not a file of characters",
+         {}},
+        {{"--chars-file", sparse, "DejaVu Sans"},
+         2,
+         "glyphmill: --chars-file " + sparse + " holds more than 16 MiB, the most glyphmill reads",
+         {}},
+        // A pipe is read, as standard input too.
+        {{"--chars-file", "/dev/stdin", "-o", "piped.c", "DejaVu Sans"},
+         1,
+         "",
+         {"piped.c"},
+         [] {
+             int ends[2];
+             if (pipe(ends) != 0 || write(ends[1], "xy\n", 3) != 3) _exit(98);
+             close(ends[1]);
+             dup2(ends[0], 0);
+         }},
+        // Characters that a compiler warns about in a comment are shown as blanks.
+        {{"--chars-file", bidi, "-o", "bidi.c", "DejaVu Sans"}, 1, "", {"bidi.c"}},
+        // Repeats cost nothing: the set is the same whatever is given how often.
+        {{"--unicode", every_code_point, "DejaVu Sans"},
+         2,
+         "glyphmill: cannot capture DejaVu Sans: the 1112064 characters chosen need",
+         {}},
     };
     for (const Case& c : cases) {
         std::string trace;
         for (const std::string& argument : c.arguments) trace += "[" + argument + "] ";
-        SCOPED_TRACE(trace);
-        ProgramRun run = run_glyphmill(dir, c.arguments);
+        SCOPED_TRACE(trace.substr(0, 200));
+        Setting setting;
+        setting.before_exec = c.before_exec;
+        ProgramRun run = run_glyphmill(dir, c.arguments, setting);
         EXPECT_EQ(run.status, c.status) << run.err;
         if (c.report.empty())
             EXPECT_EQ(without_ink_loss(run.err), "");
         else
             expect_one_line_report(run, c.report);
         EXPECT_EQ(files_in(dir), c.files);
-        for (const std::string& file : files_in(dir)) remove((dir + "/" + file).c_str());
+        for (const std::string& file : files_in(dir)) {
+            std::string text = read_file(dir + "/" + file);
+            for (const char* control = bidi_controls; *control; control += strlen(control) + 1)
+                EXPECT_EQ(text.find(control), std::string::npos) << file;
+            EXPECT_EQ(strict_compile_errors(dir + "/" + file, root), "") << file;
+            remove((dir + "/" + file).c_str());
+        }
     }
 }
 

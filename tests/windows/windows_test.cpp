@@ -119,6 +119,12 @@ void PrintTo(const WindowsCase& run_case, std::ostream* out) {
 
 class WindowsRun : public testing::TestWithParam<WindowsCase> {};
 
+std::string every_code_point_repeated() {
+    std::string ranges = "0-0x10FFFF";
+    for (int repeat = 1; repeat < 400; ++repeat) ranges += ",0-0x10FFFF";
+    return ranges;
+}
+
 TEST_P(WindowsRun, StatusFileNameAndFormat) {
     const WindowsCase& run_case = GetParam();
     std::string scratch = make_scratch_dir();
@@ -187,6 +193,13 @@ INSTANTIATE_TEST_SUITE_P(
         WindowsCase{
             "SizeNoGlyphHolds", {"--points", "1000", "--dpi", "4800", "DejaVu Sans"}, 2, nullptr},
         WindowsCase{"FontFileFolder", {"--font-file", GLYPHMILL_TEST_DIR}, 2, nullptr},
+        WindowsCase{
+            "CharsFileFolder", {"--chars-file", GLYPHMILL_TEST_DIR, "DejaVu Sans"}, 2, nullptr},
+        // Every code point 400 times over is one set, refused for its glyph data alone.
+        WindowsCase{"EveryCodePointRepeated",
+                    {"--unicode", every_code_point_repeated(), "DejaVu Sans"},
+                    2,
+                    nullptr},
         // A font file of an installed family is captured only where Windows draws that file;
         // where an installed face is drawn instead, the run is refused rather than passing the
         // file over unseen.
@@ -490,6 +503,27 @@ TEST(WindowsFile, PreviewInkIsTheTables) {
     std::string error;
     ASSERT_TRUE(parse_font_file(read_file(scratch + "/work/font.c"), font, error)) << error;
     EXPECT_TRUE(check_preview_ink(read_file(scratch + "/work/sheet.png"), font, error)) << error;
+    fs::remove_all(scratch);
+}
+
+// Hebrew with every bidirectional control, from the wide command line: the comments show
+// blanks for the controls, and the file compiles with warnings as errors.
+TEST(WindowsFile, BidirectionalControlsCompile) {
+    std::string scratch = make_scratch_dir();
+    ASSERT_FALSE(scratch.empty());
+    ProgramRun run = run_windows(
+        scratch,
+        {"-o", "bidi.c", "--chars",
+         "\xd7\xa9\xd7\x9c\xd8\x9c\xe2\x80\x8e\xe2\x80\x8f\xe2\x80\xaa\xe2\x80\xab\xe2\x80\xac"
+         "\xe2\x80\xad\xe2\x80\xae\xe2\x81\xa6\xe2\x81\xa7\xe2\x81\xa8\xe2\x81\xa9",
+         "DejaVu Sans"});
+    EXPECT_EQ(run.status, 1) << run.errors;
+    ASSERT_EQ(run.files, std::vector<std::string>{"bidi.c"});
+    std::string text = read_file(scratch + "/work/bidi.c");
+    EXPECT_NE(text.find("/* Character \xd7\xa9 (U+05E9):"), std::string::npos);
+    EXPECT_NE(text.find("/* Character   (U+202E):"), std::string::npos);
+    EXPECT_NE(text.find("/* Character   (U+061C):"), std::string::npos);
+    EXPECT_EQ(strict_compile_errors(scratch + "/work/bidi.c", scratch), "");
     fs::remove_all(scratch);
 }
 
