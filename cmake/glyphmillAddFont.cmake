@@ -19,7 +19,7 @@
 # The generated file includes "device.h", which the target must find on its include path.
 #
 # Every value reaches glyphmill exactly as written, or the configure stops with a
-# "glyphmill_add_font:" line that says why (the rules are in README.md, "In a CMake build").
+# "glyphmill_add_font:" line that says why (the rules are in docs/cmake.md).
 
 # The functions below keep these rules whatever policies the calling project sets.
 cmake_policy(VERSION 3.21)
