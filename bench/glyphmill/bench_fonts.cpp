@@ -6,6 +6,8 @@
 //                                           gives the family FAMILY
 //   bench_fonts collection DEST COUNT       a TrueType collection of COUNT faces that share
 //                                           every table but their names: family "Hostile N"
+//   bench_fonts face SOURCE INDEX DEST      face INDEX of the TrueType collection SOURCE as a
+//                                           TrueType font of its own, under the same names
 // A family name lives in the font's name table (name IDs 1, 4 and 6), so that is the one table
 // that differs from font to font. The small font has one glyph, a square at 'A'.
 #include <algorithm>
@@ -278,29 +280,51 @@ int write_families(const std::string& dir, int count) {
     return 0;
 }
 
+// The tables of the font whose table directory starts at font, its name table left out unless
+// asked for.
+bool font_tables(const std::string& source, const Bytes& file, size_t font, bool names,
+                 std::vector<Table>& tables) {
+    if (font + 12 > file.size() || get32(file, font) != 0x00010000) {
+        fprintf(stderr, "%s is not a TrueType font\n", source.c_str());
+        return false;
+    }
+    unsigned count = get16(file, font + 4);
+    for (unsigned i = 0; i < count && font + 12 + 16 * (i + 1) <= file.size(); ++i) {
+        size_t record = font + 12 + 16 * i;
+        std::string tag(file.begin() + long(record), file.begin() + long(record) + 4);
+        size_t offset = get32(file, record + 8);
+        size_t length = get32(file, record + 12);
+        if (offset + length > file.size()) {
+            fprintf(stderr, "%s: table %s lies outside the file\n", source.c_str(), tag.c_str());
+            return false;
+        }
+        if (tag == "name" && !names) continue;
+        tables.push_back(
+            {tag, Bytes(file.begin() + long(offset), file.begin() + long(offset + length))});
+    }
+    return true;
+}
+
 int rename_font(const std::string& source, const std::string& dest, const std::string& family) {
     Bytes font;
-    if (!read_file(source, font)) return 1;
-    if (font.size() < 12 || get32(font, 0) != 0x00010000) {
-        fprintf(stderr, "%s is not a TrueType font\n", source.c_str());
+    std::vector<Table> tables;
+    if (!read_file(source, font) || !font_tables(source, font, 0, false, tables)) return 1;
+    tables.push_back({"name", name_table(family)});
+    return write_file(dest, sfnt(tables)) ? 0 : 1;
+}
+
+// Face INDEX of a TrueType collection as a font file of its own, names and all.
+int extract_face(const std::string& source, int index, const std::string& dest) {
+    Bytes collection;
+    if (!read_file(source, collection)) return 1;
+    if (collection.size() < 12 || get32(collection, 0) != 0x74746366 || index < 0 ||
+        uint32_t(index) >= get32(collection, 8) || 16 + 4 * size_t(index) > collection.size()) {
+        fprintf(stderr, "%s is no TrueType collection with a face %d\n", source.c_str(), index);
         return 1;
     }
     std::vector<Table> tables;
-    unsigned count = get16(font, 4);
-    for (unsigned i = 0; i < count && 12 + 16 * (i + 1) <= font.size(); ++i) {
-        size_t record = 12 + 16 * i;
-        std::string tag(font.begin() + long(record), font.begin() + long(record) + 4);
-        size_t offset = get32(font, record + 8);
-        size_t length = get32(font, record + 12);
-        if (offset + length > font.size()) {
-            fprintf(stderr, "%s: table %s lies outside the file\n", source.c_str(), tag.c_str());
-            return 1;
-        }
-        if (tag == "name") continue;
-        tables.push_back(
-            {tag, Bytes(font.begin() + long(offset), font.begin() + long(offset + length))});
-    }
-    tables.push_back({"name", name_table(family)});
+    if (!font_tables(source, collection, get32(collection, 12 + 4 * size_t(index)), true, tables))
+        return 1;
     return write_file(dest, sfnt(tables)) ? 0 : 1;
 }
 
@@ -355,7 +379,8 @@ int main(int argc, char** argv) {
     if (mode == "families" && argc == 4) return write_families(argv[2], atoi(argv[3]));
     if (mode == "rename" && argc == 5) return rename_font(argv[2], argv[3], argv[4]);
     if (mode == "collection" && argc == 4) return write_collection(argv[2], atoi(argv[3]));
+    if (mode == "face" && argc == 5) return extract_face(argv[2], atoi(argv[3]), argv[4]);
     fprintf(stderr, "usage: bench_fonts families DIR COUNT | rename SOURCE DEST FAMILY | "
-                    "collection DEST COUNT\n");
+                    "collection DEST COUNT | face SOURCE INDEX DEST\n");
     return 2;
 }
