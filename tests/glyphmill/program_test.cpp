@@ -34,6 +34,7 @@ struct ProgramRun {
     int status = -1;
     std::string out;
     std::string err;
+    long peak_kilobytes = 0; // the most memory the process held, its pages before exec too
 };
 
 struct Setting {
@@ -47,6 +48,32 @@ struct Setting {
 
 void write_file(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
+}
+
+// A TrueType collection whose faces are all the one TrueType font given: the collection's
+// header, then the font with each table offset in its directory moved past that header.
+std::string collection_of(const std::string& font, int faces) {
+    auto put32 = [](std::string& out, size_t at, uint32_t value) {
+        for (int i = 0; i < 4; ++i) out[at + size_t(i)] = char(value >> (24 - 8 * i));
+    };
+    auto get32 = [](const std::string& in, size_t at) {
+        uint32_t value = 0;
+        for (int i = 0; i < 4; ++i) value = value << 8 | uint8_t(in[at + size_t(i)]);
+        return value;
+    };
+    const size_t header = 12 + 4 * size_t(faces);
+    std::string out(header, '\0');
+    out.replace(0, 4, "ttcf");
+    put32(out, 4, 0x00010000);
+    put32(out, 8, uint32_t(faces));
+    for (int face = 0; face < faces; ++face) put32(out, 12 + 4 * size_t(face), uint32_t(header));
+    out += font;
+    size_t tables = size_t(uint8_t(font[4]) << 8 | uint8_t(font[5]));
+    for (size_t t = 0; t < tables; ++t) {
+        size_t offset = header + 12 + 16 * t + 8;
+        put32(out, offset, get32(out, offset) + uint32_t(header));
+    }
+    return out;
 }
 
 // Runs glyphmill in dir with the arguments; its output goes through files in a separate
@@ -91,9 +118,10 @@ ProgramRun run_glyphmill(const std::string& dir, const std::vector<std::string>&
     ProgramRun run;
     int status = 0;
     bool ended = false;
+    rusage usage = {};
     // The program waits on a pipe at some point, so the signal reaches it mid-run.
     while (setting.stop_signal && !ended) {
-        ended = waitpid(child, &status, WNOHANG) == child;
+        ended = wait4(child, &status, WNOHANG, &usage) == child;
         std::set<std::string> files = files_in(dir);
         if (std::any_of(files.begin(), files.end(), [](const std::string& name) {
                 return name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0;
@@ -103,8 +131,9 @@ ProgramRun run_glyphmill(const std::string& dir, const std::vector<std::string>&
         }
         usleep(1000);
     }
-    if (!ended) waitpid(child, &status, 0);
+    if (!ended) wait4(child, &status, 0, &usage);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    run.peak_kilobytes = usage.ru_maxrss;
     run.out = read_file(capture + ".out");
     run.err = read_file(capture + ".err");
     remove((capture + ".out").c_str());
@@ -1347,7 +1376,18 @@ TEST_F(Program, HostileInputs) {
     write_file(long_bdf, bdf_font(long_family, 5));
     // DejaVu Sans is installed too (pinned); its bold face as a file is told apart by its width.
     std::string installed_family = root + "/bold.ttf";
-    write_file(installed_family, read_file("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"));
+    const std::string bold = read_file("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
+    write_file(installed_family, bold);
+    // The same face, and a collection of it twice, in files of 512 MB that are a hole past the
+    // tables: a file of an installed family is named by its own name table, and only the
+    // tables a face needs may be read.
+    const off_t large = off_t(512) << 20;
+    std::string holed_font = root + "/holed.ttf";
+    write_file(holed_font, bold);
+    ASSERT_EQ(truncate(holed_font.c_str(), large), 0);
+    std::string holed_collection = root + "/holed.ttc";
+    write_file(holed_collection, collection_of(bold, 2));
+    ASSERT_EQ(truncate(holed_collection.c_str(), large), 0);
     using Files = std::set<std::string>;
     struct Case {
         std::vector<std::string> arguments;
@@ -1408,6 +1448,8 @@ TEST_F(Program, HostileInputs) {
          2,
          "glyphmill: " + installed_family + " holds no face \"Liberation Sans\", only DejaVu Sans",
          {}},
+        {{"--font-file", holed_font}, 1, "", {"winDejaVuSans33x13.c"}},
+        {{"--font-file", holed_collection}, 1, "", {"winDejaVuSans33x13.c"}},
         // A family of more than 31 characters, found by the file alone or by its whole name.
         {{"--font-file", long_bdf}, 1, "", {"winGlyphmillTestWithAVeryLong5x8.c"}},
         {{"--font-file", long_bdf, long_family}, 1, "", {"winGlyphmillTestWithAVeryLong5x8.c"}},
@@ -1423,6 +1465,9 @@ TEST_F(Program, HostileInputs) {
         else
             expect_one_line_report(run, c.report);
         EXPECT_EQ(files_in(dir), c.files);
+        // A capture holds about 10 MB, 35 under the sanitizers; the test's own pages, which
+        // the program held before it started, count as well.
+        EXPECT_LT(run.peak_kilobytes, 256 * 1024);
         for (const std::string& file : files_in(dir)) remove((dir + "/" + file).c_str());
     }
 }
