@@ -26,6 +26,21 @@ struct PrivateFace {
 
 static std::vector<PrivateFace> private_faces;
 
+// The first face of the file added last, as opening it left it. FreeType reads a bitmap font
+// (BDF, PCF, compressed PCF) whole when it opens one, and the face a file is added for is the
+// one that is drawn next: it is opened once, not once to be listed and again to be drawn.
+struct KeptFace {
+    std::string path;
+    FT_Face face;
+};
+
+static KeptFace kept = {"", nullptr};
+
+static void keep_face(const char* path, FT_Face face) {
+    if (kept.face) FT_Done_Face(kept.face);
+    kept = {path, face};
+}
+
 // A face can be drawn when it has a family name and either outlines or a bitmap strike.
 static bool add_face(FT_Face face, const char* path, int index) {
     bool usable = face->family_name && *face->family_name &&
@@ -109,9 +124,23 @@ int WINAPI AddFontResourceExA(LPCSTR path, DWORD, LPVOID) {
     if (FT_New_Face(freetype_library(), path, 0, &face) != 0) return 0;
     int faces = int(face->num_faces < 0x10000 ? face->num_faces : 0x10000);
     int added = add_face(face, path, 0);
-    FT_Done_Face(face);
+    if (added)
+        keep_face(path, face);
+    else
+        FT_Done_Face(face);
     if (faces > 1) added += add_collection_faces(path, faces);
     return added;
+}
+
+FT_Face open_face_file(const char* path, int index) {
+    FT_Face face = nullptr;
+    if (index == 0 && kept.face && kept.path == path) {
+        face = kept.face;
+        kept.face = nullptr;
+    } else if (FT_New_Face(freetype_library(), path, index, &face) != 0) {
+        face = nullptr;
+    }
+    return face;
 }
 
 void each_private_family(void (*take)(const char* family, void* context), void* context) {

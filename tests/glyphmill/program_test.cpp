@@ -1,6 +1,7 @@
 // The built glyphmill program run as a user runs it, each time in a directory of its own:
 // exit status, the file it leaves, and the one line it says on failure.
 #include "bdf_font.h"
+#include "font_collection.h"
 #include "font_file.h"
 #include "preview_check.h"
 #include "roundtrip.h"
@@ -48,32 +49,6 @@ struct Setting {
 
 void write_file(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
-}
-
-// A TrueType collection whose faces are all the one TrueType font given: the collection's
-// header, then the font with each table offset in its directory moved past that header.
-std::string collection_of(const std::string& font, int faces) {
-    auto put32 = [](std::string& out, size_t at, uint32_t value) {
-        for (int i = 0; i < 4; ++i) out[at + size_t(i)] = char(value >> (24 - 8 * i));
-    };
-    auto get32 = [](const std::string& in, size_t at) {
-        uint32_t value = 0;
-        for (int i = 0; i < 4; ++i) value = value << 8 | uint8_t(in[at + size_t(i)]);
-        return value;
-    };
-    const size_t header = 12 + 4 * size_t(faces);
-    std::string out(header, '\0');
-    out.replace(0, 4, "ttcf");
-    put32(out, 4, 0x00010000);
-    put32(out, 8, uint32_t(faces));
-    for (int face = 0; face < faces; ++face) put32(out, 12 + 4 * size_t(face), uint32_t(header));
-    out += font;
-    size_t tables = size_t(uint8_t(font[4]) << 8 | uint8_t(font[5]));
-    for (size_t t = 0; t < tables; ++t) {
-        size_t offset = header + 12 + 16 * t + 8;
-        put32(out, offset, get32(out, offset) + uint32_t(header));
-    }
-    return out;
 }
 
 // Runs glyphmill in dir with the arguments; its output goes through files in a separate
@@ -1376,17 +1351,16 @@ TEST_F(Program, HostileInputs) {
     write_file(long_bdf, bdf_font(long_family, 5));
     // DejaVu Sans is installed too (pinned); its bold face as a file is told apart by its width.
     std::string installed_family = root + "/bold.ttf";
-    const std::string bold = read_file("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
-    write_file(installed_family, bold);
+    write_file(installed_family, read_file("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"));
     // The same face, and a collection of it twice, in files of 512 MB that are a hole past the
     // tables: a file of an installed family is named by its own name table, and only the
     // tables a face needs may be read.
     const off_t large = off_t(512) << 20;
     std::string holed_font = root + "/holed.ttf";
-    write_file(holed_font, bold);
+    write_file(holed_font, read_file(installed_family));
     ASSERT_EQ(truncate(holed_font.c_str(), large), 0);
     std::string holed_collection = root + "/holed.ttc";
-    write_file(holed_collection, collection_of(bold, 2));
+    write_file(holed_collection, collection_of({installed_family, installed_family}));
     ASSERT_EQ(truncate(holed_collection.c_str(), large), 0);
     using Files = std::set<std::string>;
     struct Case {
