@@ -15,7 +15,9 @@
 #   a family of its own, again with and without the 3,000 extra families.
 # - --font-file of large files of an installed family, whose own name tables name it, against a
 #   plain capture of the family: the collection wqy-zenhei.ttc (16 MB, three faces) and its
-#   first face written out as a TrueType font of its own (12 MB).
+#   first face written out as a TrueType font of its own (12 MB). Last a BDF font of 60,000
+#   glyphs (10 MB), which FreeType reads whole whenever it opens it, installed through a
+#   fontconfig file of its own (the system's leaves bitmap fonts out).
 # - --preview against a plain capture, at 11 and at 48 pixels.
 # - A 64-pixel capture of 0x20 to 0xFF against the same capture by the program as it was before
 #   the speed work (git revision GLYPHMILL_BASELINE, built into build/bench-baseline),
@@ -76,6 +78,18 @@ mkdir families cache
 "$tools/bench_fonts" families families 3000
 "$tools/bench_fonts" rename "$font" private.ttf "Bench Private Sans"
 "$tools/bench_fonts" face "$collection" 0 installed.ttf
+mkdir bitmap
+"$tools/bench_fonts" bitmap bitmap/large.bdf 60000
+cat > bitmap.conf << EOF
+<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig>
+  <cachedir>$work/cache</cachedir>
+  <dir>$work/bitmap</dir>
+</fontconfig>
+EOF
+bitmap=(env "FONTCONFIG_FILE=$work/bitmap.conf")
+"${bitmap[@]}" fc-cache "$work/bitmap"
 cat > extra.conf << EOF
 <?xml version="1.0"?>
 <!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
@@ -129,6 +143,9 @@ compare "--font-file wqy-zenhei.ttc / capture" most 1.3 \
     "$glyphmill" --font-file "$collection" :: "$glyphmill" "WenQuanYi Zen Hei"
 compare "--font-file installed 12 MB .ttf / capture" most 1.3 \
     "$glyphmill" --font-file installed.ttf :: "$glyphmill" "WenQuanYi Zen Hei"
+compare "--font-file installed 10 MB .bdf / capture" most 1.3 \
+    "${bitmap[@]}" "$glyphmill" --font-file bitmap/large.bdf "Bench Bitmap" :: \
+    "${bitmap[@]}" "$glyphmill" "Bench Bitmap"
 
 echo "== large glyphs and the preview"
 compare "64 px 0x20-0xFF, now / before" most 0.75 \

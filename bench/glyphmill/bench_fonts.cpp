@@ -8,6 +8,8 @@
 //                                           every table but their names: family "Hostile N"
 //   bench_fonts face SOURCE INDEX DEST      face INDEX of the TrueType collection SOURCE as a
 //                                           TrueType font of its own, under the same names
+//   bench_fonts bitmap DEST COUNT           a BDF font of COUNT glyphs of 16 by 16 pixels from
+//                                           U+0020 on, family "Bench Bitmap"
 // A family name lives in the font's name table (name IDs 1, 4 and 6), so that is the one table
 // that differs from font to font. The small font has one glyph, a square at 'A'.
 #include <algorithm>
@@ -372,6 +374,34 @@ int write_collection(const std::string& dest, int count) {
     return write_file(dest, out) ? 0 : 1;
 }
 
+// Each glyph's rows are a pattern of its code, so that no two glyphs are alike.
+int write_bitmap_font(const std::string& dest, int count) {
+    FILE* file = fopen(dest.c_str(), "w");
+    if (!file) {
+        perror(dest.c_str());
+        return 1;
+    }
+    fprintf(file,
+            "STARTFONT 2.1\nFONT -Bench-Bench Bitmap-Medium-R-Normal--16-160-75-75-C-160-"
+            "ISO10646-1\nSIZE 16 75 75\nFONTBOUNDINGBOX 16 16 0 -2\nSTARTPROPERTIES 5\n"
+            "FAMILY_NAME \"Bench Bitmap\"\nFONT_ASCENT 14\nFONT_DESCENT 2\n"
+            "CHARSET_REGISTRY \"ISO10646\"\nCHARSET_ENCODING \"1\"\nENDPROPERTIES\n"
+            "CHARS %d\n",
+            count);
+    for (int i = 0; i < count; ++i) {
+        unsigned code = 0x20 + unsigned(i);
+        fprintf(file,
+                "STARTCHAR u%04X\nENCODING %u\nSWIDTH 1000 0\nDWIDTH 16 0\n"
+                "BBX 16 16 0 -2\nBITMAP\n",
+                code, code);
+        for (unsigned row = 0; row < 16; ++row)
+            fprintf(file, "%04X\n", (code * 0x9E37u + row * 0x79B9u) & 0xFFFFu);
+        fprintf(file, "ENDCHAR\n");
+    }
+    fprintf(file, "ENDFONT\n");
+    return fclose(file) == 0 ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -380,7 +410,8 @@ int main(int argc, char** argv) {
     if (mode == "rename" && argc == 5) return rename_font(argv[2], argv[3], argv[4]);
     if (mode == "collection" && argc == 4) return write_collection(argv[2], atoi(argv[3]));
     if (mode == "face" && argc == 5) return extract_face(argv[2], atoi(argv[3]), argv[4]);
+    if (mode == "bitmap" && argc == 4) return write_bitmap_font(argv[2], atoi(argv[3]));
     fprintf(stderr, "usage: bench_fonts families DIR COUNT | rename SOURCE DEST FAMILY | "
-                    "collection DEST COUNT | face SOURCE INDEX DEST\n");
+                    "collection DEST COUNT | face SOURCE INDEX DEST | bitmap DEST COUNT\n");
     return 2;
 }
