@@ -1,6 +1,7 @@
 // The built glyphmill program run as a user runs it, each time in a directory of its own:
 // exit status, the file it leaves, and the one line it says on failure.
 #include "bdf_font.h"
+#include "font_collection.h"
 #include "font_file.h"
 #include "preview_check.h"
 #include "roundtrip.h"
@@ -39,6 +40,7 @@ struct ProgramRun {
     int status = -1;
     std::string out;
     std::string err;
+    long peak_kilobytes = 0; // the most memory the process held, its pages before exec too
 };
 
 struct Setting {
@@ -118,17 +120,19 @@ ProgramRun run_glyphmill(const std::string& dir, const std::vector<std::string>&
     ProgramRun run;
     int status = 0;
     bool ended = false;
+    rusage usage = {};
     // The program waits on a pipe at some point, so the signal reaches it mid-run.
     while (setting.stop_signal && !ended) {
-        ended = waitpid(child, &status, WNOHANG) == child;
+        ended = wait4(child, &status, WNOHANG, &usage) == child;
         if (!ended && holds_temporary_file(child, dir)) {
             kill(child, setting.stop_signal);
             break;
         }
         usleep(1000);
     }
-    if (!ended) waitpid(child, &status, 0);
+    if (!ended) wait4(child, &status, 0, &usage);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    run.peak_kilobytes = usage.ru_maxrss;
     run.out = read_file(capture + ".out");
     run.err = read_file(capture + ".err");
     remove((capture + ".out").c_str());
@@ -1579,6 +1583,16 @@ TEST_F(Program, HostileInputs) {
     // Every code point 400 times over.
     std::string every_code_point = "0-0x10FFFF";
     for (int repeat = 1; repeat < 400; ++repeat) every_code_point += ",0-0x10FFFF";
+    // The same face, and a collection of it twice, in files of 512 MB that are a hole past the
+    // tables: a file of an installed family is named by its own name table, and only the
+    // tables a face needs may be read.
+    const off_t large = off_t(512) << 20;
+    std::string holed_font = root + "/holed.ttf";
+    write_file(holed_font, read_file(installed_family));
+    ASSERT_EQ(truncate(holed_font.c_str(), large), 0);
+    std::string holed_collection = root + "/holed.ttc";
+    write_file(holed_collection, collection_of({installed_family, installed_family}));
+    ASSERT_EQ(truncate(holed_collection.c_str(), large), 0);
     using Files = std::set<std::string>;
     struct Case {
         std::vector<std::string> arguments;
@@ -1640,6 +1654,8 @@ TEST_F(Program, HostileInputs) {
          2,
          "glyphmill: " + installed_family + " holds no face \"Liberation Sans\", only DejaVu Sans",
          {}},
+        {{"--font-file", holed_font}, 1, "", {"winDejaVuSans33x13.c"}},
+        {{"--font-file", holed_collection}, 1, "", {"winDejaVuSans33x13.c"}},
         // A family of more than 31 characters, found by the file alone or by its whole name.
         {{"--font-file", long_bdf}, 1, "", {"winGlyphmillTestWithAVeryLong5x8.c"}},
         {{"--font-file", long_bdf, long_family}, 1, "", {"winGlyphmillTestWithAVeryLong5x8.c"}},
@@ -1697,6 +1713,9 @@ TEST_F(Program, HostileInputs) {
         else
             expect_one_line_report(run, c.report);
         EXPECT_EQ(files_in(dir), c.files);
+        // A capture holds about 10 MB, 35 under the sanitizers; the test's own pages, which
+        // the program held before it started, count as well.
+        EXPECT_LT(run.peak_kilobytes, 256 * 1024);
         for (const std::string& file : files_in(dir)) {
             std::string text = read_file(dir + "/" + file);
             for (const char* control = bidi_controls; *control; control += strlen(control) + 1)

@@ -92,6 +92,11 @@ bool face_point_glyph_image(FontFace* face, uint32_t point, GlyphImage* image);
 // GetGlyphOutlineA's GGO_METRICS, with its advance.
 bool face_glyph_metrics(FontFace* face, int code, GLYPHMETRICS* metrics);
 
+// The face at index in the file at path as FreeType opens it, handed over to the caller; none
+// where it cannot be opened. A private file's first face comes as its adding opened it.
+struct FT_FaceRec_;
+FT_FaceRec_* open_face_file(const char* path, int index);
+
 // The path and face index of the font that Windows' font mapper would choose for the
 // description: a face of a private font file of the family asked for, or else an installed one.
 bool find_font_file(const LOGFONTA& description, char* path, size_t size, int* index);

@@ -477,7 +477,8 @@ FontFace* open_font_face(const LOGFONTA& description) {
 FontFace* open_font_file(const char* path, int index, const LOGFONTA& description) {
     if (!freetype_library()) return nullptr;
     FontFace* font = new FontFace{};
-    if (FT_New_Face(freetype_library(), path, index, &font->face) != 0) {
+    font->face = open_face_file(path, index);
+    if (!font->face) {
         delete font;
         return nullptr;
     }

@@ -11,6 +11,11 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 struct PrivateFace {
     std::string path;
     int index;
@@ -20,6 +25,21 @@ struct PrivateFace {
 };
 
 static std::vector<PrivateFace> private_faces;
+
+// The first face of the file added last, as opening it left it. FreeType reads a bitmap font
+// (BDF, PCF, compressed PCF) whole when it opens one, and the face a file is added for is the
+// one that is drawn next: it is opened once, not once to be listed and again to be drawn.
+struct KeptFace {
+    std::string path;
+    FT_Face face;
+};
+
+static KeptFace kept = {"", nullptr};
+
+static void keep_face(const char* path, FT_Face face) {
+    if (kept.face) FT_Done_Face(kept.face);
+    kept = {path, face};
+}
 
 // A face can be drawn when it has a family name and either outlines or a bitmap strike.
 static bool add_face(FT_Face face, const char* path, int index) {
@@ -32,30 +52,43 @@ static bool add_face(FT_Face face, const char* path, int index) {
     return usable;
 }
 
-static uint32_t read32(const std::vector<unsigned char>& data, size_t at) {
+static uint32_t read32(const unsigned char* data, size_t at) {
     return uint32_t(data[at]) << 24 | uint32_t(data[at + 1]) << 16 | uint32_t(data[at + 2]) << 8 |
            data[at + 3];
 }
 
-static bool read_file(const char* path, std::vector<unsigned char>& data) {
-    FILE* file = fopen(path, "rb");
-    if (!file) return false;
-    unsigned char block[65536];
-    for (size_t n; (n = fread(block, 1, sizeof block, file)) > 0;)
-        data.insert(data.end(), block, block + n);
-    bool read = !ferror(file);
-    fclose(file);
-    return read;
+// A collection of CJK faces runs to tens of megabytes, of which opening a face reads a few
+// tables. Mapped privately, the file is read only where FreeType looks, and a change to its
+// header copies one page and reaches neither the file nor another process.
+struct MappedFile {
+    unsigned char* data;
+    size_t size;
+};
+
+static MappedFile map_file(const char* path) {
+    MappedFile mapped = {nullptr, 0};
+    int descriptor = open(path, O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) return mapped;
+    struct stat status;
+    if (fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
+        void* data = mmap(nullptr, size_t(status.st_size), PROT_READ | PROT_WRITE, MAP_PRIVATE,
+                          descriptor, 0);
+        if (data != MAP_FAILED)
+            mapped = {static_cast<unsigned char*>(data), size_t(status.st_size)};
+    }
+    close(descriptor);
+    return mapped;
 }
 
 // Faces 1 and on of a TrueType collection. FreeType reads a collection's whole table of face
 // offsets each time it opens one of its faces, which makes opening every face quadratic in
-// their number; a hostile file can list millions. So the file is read once, and each face is
-// opened from memory as the only face of the collection: the header says one face, at that
-// face's offset. Other files with several faces (.fon) are opened face by face.
+// their number; a hostile file can list millions. So each face is opened from the mapped file
+// as the only face of the collection: the header says one face, at that face's offset. Other
+// files with several faces (.fon) are opened face by face.
 static int add_collection_faces(const char* path, int faces) {
-    std::vector<unsigned char> data;
-    bool collection = read_file(path, data) && data.size() >= 12 + 4 * size_t(faces) &&
+    MappedFile file = map_file(path);
+    unsigned char* data = file.data;
+    bool collection = data && file.size >= 12 + 4 * size_t(faces) &&
                       read32(data, 0) == 0x74746366 && read32(data, 8) >= uint32_t(faces);
     std::vector<uint32_t> offsets;
     for (int index = 0; collection && index < faces; ++index)
@@ -68,8 +101,7 @@ static int add_collection_faces(const char* path, int faces) {
             data[11] = 1;
             for (int i = 0; i < 4; ++i)
                 data[12 + size_t(i)] = (unsigned char)(offsets[size_t(index)] >> (24 - 8 * i));
-            if (FT_New_Memory_Face(freetype_library(), data.data(), FT_Long(data.size()), 0,
-                                   &face) != 0)
+            if (FT_New_Memory_Face(freetype_library(), data, FT_Long(file.size), 0, &face) != 0)
                 continue;
         } else if (FT_New_Face(freetype_library(), path, index, &face) != 0) {
             continue;
@@ -77,6 +109,7 @@ static int add_collection_faces(const char* path, int faces) {
         added += add_face(face, path, index);
         FT_Done_Face(face);
     }
+    if (data) munmap(data, file.size);
     return added;
 }
 
@@ -91,9 +124,23 @@ int WINAPI AddFontResourceExA(LPCSTR path, DWORD, LPVOID) {
     if (FT_New_Face(freetype_library(), path, 0, &face) != 0) return 0;
     int faces = int(face->num_faces < 0x10000 ? face->num_faces : 0x10000);
     int added = add_face(face, path, 0);
-    FT_Done_Face(face);
+    if (added)
+        keep_face(path, face);
+    else
+        FT_Done_Face(face);
     if (faces > 1) added += add_collection_faces(path, faces);
     return added;
+}
+
+FT_Face open_face_file(const char* path, int index) {
+    FT_Face face = nullptr;
+    if (index == 0 && kept.face && kept.path == path) {
+        face = kept.face;
+        kept.face = nullptr;
+    } else if (FT_New_Face(freetype_library(), path, index, &face) != 0) {
+        face = nullptr;
+    }
+    return face;
 }
 
 // Takes back the faces added from the file, as Windows does only for the same path.
@@ -101,6 +148,10 @@ BOOL WINAPI RemoveFontResourceExA(LPCSTR path, DWORD, LPVOID) {
     if (!path) return 0;
     size_t before = private_faces.size();
     std::erase_if(private_faces, [&](const PrivateFace& face) { return face.path == path; });
+    if (kept.face && kept.path == path) {
+        FT_Done_Face(kept.face);
+        kept.face = nullptr;
+    }
     return private_faces.size() < before;
 }
 
