@@ -4,6 +4,7 @@
 #include "file_paths.h"
 #include "windows_paths.h"
 
+#include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 
