@@ -178,8 +178,8 @@ static std::string follow_links(std::string& path) {
     return strerror(ELOOP);
 }
 
-// A planted link is not followed here either, so the name stays a file's, which settle_way
-// refuses.
+// Whether -o names a folder to put the file in; a planted link is not followed there either,
+// so the name stays a file's, which settle_way refuses.
 bool is_folder(const std::string& given) {
     std::string path = given;
     struct stat status;

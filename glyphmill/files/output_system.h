@@ -93,7 +93,8 @@ FILE* open_node(const std::string& path);
 // failure; the temporary file is then made with a name.
 FILE* open_unnamed_file(Target& target);
 
-// Gives the unnamed file a name. Returns false on failure.
+// Gives the unnamed file a name. Returns false on failure, which name_exists_error and
+// last_system_error tell of.
 bool link_unnamed_file(int unnamed, const std::string& name);
 
 // ---- What a name is.
