@@ -24,9 +24,10 @@ set(glyphmill_run_sources
     program/ink_check.cpp
     program/private_font.cpp
     program/font_file_families.cpp)
-# Each build's own half of handing paths to the system.
-set(glyphmill_posix_sources files/file_paths_posix.cpp)
-set(glyphmill_windows_sources files/file_paths_windows.cpp files/device_names.cpp)
+# Each build's own half of handing paths to the system and of putting the outputs in place.
+set(glyphmill_posix_sources files/file_paths_posix.cpp files/output_files_posix.cpp)
+set(glyphmill_windows_sources files/file_paths_windows.cpp files/output_files_windows.cpp
+                              files/device_names.cpp)
 foreach(list core run posix windows)
     list(TRANSFORM glyphmill_${list}_sources PREPEND ${CMAKE_CURRENT_LIST_DIR}/)
 endforeach()
