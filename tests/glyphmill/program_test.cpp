@@ -1551,6 +1551,12 @@ const char bidi_controls[] = "\xd8\x9c\0"                                 // U+0
 
 // Inputs a careful user or an attacker might give: each is refused with status 2, one line and
 // no file, or taken exactly as given. No run may block on what it is given to read.
+std::string repeated(const std::string& text, int times) {
+    std::string whole;
+    for (int i = 0; i < times; ++i) whole += text;
+    return whole;
+}
+
 TEST_F(Program, HostileInputs) {
     std::string fifo = root + "/pipe.ttf";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
@@ -1638,6 +1644,18 @@ TEST_F(Program, HostileInputs) {
         {{"--font-file", fifo}, 2, "glyphmill: " + fifo + " is a named pipe, not a font file", {}},
         {{"--font-file", folder}, 2, "glyphmill: " + folder + " is a folder, not a font file", {}},
         {{"--font-file", "/dev/zero"}, 2, "glyphmill: /dev/zero is a device, not a font file", {}},
+        // A message is never cut, whatever it quotes: the reason stays at its end, and an
+        // escape is never split.
+        {{"--font-file", std::string(600, 'a') + ".ttf"},
+         2,
+         "glyphmill: cannot open the font file " + std::string(600, 'a') +
+             ".ttf: File name too long",
+         {}},
+        {{"--font-file", repeated("\xc3\xa9", 200) + ".ttf"},
+         2,
+         "glyphmill: cannot open the font file " + repeated("\\xc3\\xa9", 200) +
+             ".ttf: File name too long",
+         {}},
         {{"--font-file", collection},
          2,
          "glyphmill: " + collection +
