@@ -49,8 +49,9 @@
            glyphmill_buffer_init(&screen, pixels, 64, 16);
            glyphmill_draw_text(&font_dejavu, "Hé, мир", 0, 0, glyphmill_plot_rows, &screen);
            for (int y = 0; y < 16; ++y, putchar('\n'))
-               for (int x = 0; x < 64; ++x) putchar(pixels[y * 8 + x / 8] & 0x80 >> x % 8 ? '#' :
-   '.'); return 0;
+               for (int x = 0; x < 64; ++x)
+                   putchar(pixels[y * 8 + x / 8] & 0x80 >> x % 8 ? '#' : '.');
+           return 0;
        }
 
    The format
