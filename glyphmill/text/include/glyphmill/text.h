@@ -6,11 +6,12 @@
    nothing written but through the caller's plot function. A font is one const
    glyphmill_font, all of it in read-only memory (flash), 0 bytes of RAM. glyphmill writes it:
 
-       glyphmill --format compact --pixels 12 --unicode U+0020-U+007E "DejaVu Sans"
+       glyphmill --format compact --pixels 12 --unicode U+0020-U+00FF,U+0400-U+045F \
+                 --name dejavu "DejaVu Sans"
 
-   writes a C file that includes this header and defines
-       const glyphmill_font font_<tag>;
-   with <tag> named as for the classic format: --name TAG, or else win, the face, the widest
+   writes dejavu.c, which includes this header and defines
+       const glyphmill_font font_dejavu;
+   Without --name the tag is named as for the classic format: win, the face, the widest
    advance, x and the height.
    In CMake, link glyphmill::text and capture with glyphmill_add_font(... FORMAT compact).
 
