@@ -1,7 +1,7 @@
 # glyphmill_add_font(TARGET target [FACE face] [FONT_FILE file] [POINTS n] [DPI n] [PIXELS n]
 #                    [CELL n] [BOLD] [ITALIC] [CHARSET name] [RANGE first-last] [NAME tag]
 #                    [PREVIEW file.png] [CONST] [ALLOW_FALLBACK]
-#                    [UNICODE ranges] [CHARS text] [CHARS_FILE file])
+#                    [UNICODE ranges] [CHARS text] [CHARS_FILE file] [FORMAT classic|compact])
 #
 # Captures one font into <binary dir>/glyphmill/<tag>.c when the target is built and adds that
 # file to the target's sources; the descriptor is FONT font_<tag>. NAME gives the tag; without
@@ -17,6 +17,9 @@
 # not installed fails the build unless ALLOW_FALLBACK lets Windows' fallback face stand in. The
 # file is made again when the glyphmill program, the font file or any of the options change.
 # The generated file includes "device.h", which the target must find on its include path.
+# FORMAT compact writes the compact format instead (glyphmill --format compact; UNICODE, CHARS
+# or CHARS_FILE choose the characters): the file declares const glyphmill_font font_<tag> and
+# includes <glyphmill/text.h>, and the target links glyphmill::text to draw it.
 #
 # Every value reaches glyphmill exactly as written, or the configure stops with a
 # "glyphmill_add_font:" line that says why (the rules are in docs/cmake.md).
@@ -90,6 +93,11 @@ function(_glyphmill_check_value keyword kind value)
     if(kind STREQUAL "number")
         if(NOT value MATCHES "^[0-9]+$")
             message(FATAL_ERROR "glyphmill_add_font: ${keyword} takes a whole number, "
+                                "not \"${value}\"")
+        endif()
+    elseif(kind STREQUAL "format")
+        if(NOT value MATCHES "^(classic|compact)$")
+            message(FATAL_ERROR "glyphmill_add_font: ${keyword} takes classic or compact, "
                                 "not \"${value}\"")
         endif()
     elseif(kind STREQUAL "identifier")
@@ -222,7 +230,8 @@ function(glyphmill_add_font)
         PREVIEW    output     --preview
         UNICODE    codes      --unicode
         CHARS      text       -
-        CHARS_FILE input      -)
+        CHARS_FILE input      -
+        FORMAT     format     --format)
     # Each keyword that stands alone and the option it gives; - where the function reads it.
     set(flag_table BOLD --bold ITALIC --italic CONST --const ALLOW_FALLBACK -)
 

@@ -1,7 +1,8 @@
 # glyphmill's sources, by the stage they belong to, for the program and for the font fuzz
 # target, which builds them with clang and its own instrumentation.
 #   core/     the options, the code sets, capture into tables, the check, the one error value
-#   writers/  the bytes of each output, made from the tables: the C source, the preview
+#   writers/  the bytes of each output, made from the tables: the C source (classic and
+#             compact), the preview
 #   files/    putting the outputs in place and naming files, with each system's half
 #   program/  the run as a function, font choice, private fonts and the two entries
 #   win32/    the Linux build's Windows: the API stand-in (api/) and Windows' font rules (fonts/)
@@ -13,6 +14,7 @@ set(glyphmill_core_sources
     core/capture.cpp
     core/font_check.cpp
     writers/font_source.cpp
+    writers/compact_source.cpp
     writers/font_preview.cpp
     writers/png_file.cpp
     files/output_files.cpp)
@@ -31,8 +33,11 @@ set(glyphmill_windows_sources files/file_paths_windows.cpp files/output_files_wi
 foreach(list core run posix windows)
     list(TRANSFORM glyphmill_${list}_sources PREPEND ${CMAKE_CURRENT_LIST_DIR}/)
 endforeach()
+# The compact writer fills the drawing library's own font record, so its header is the core's
+# too.
 set(glyphmill_core_include_dirs ${CMAKE_CURRENT_LIST_DIR}/core ${CMAKE_CURRENT_LIST_DIR}/writers
-                                ${CMAKE_CURRENT_LIST_DIR}/files)
+                                ${CMAKE_CURRENT_LIST_DIR}/files
+                                ${CMAKE_CURRENT_LIST_DIR}/text/include)
 set(glyphmill_program_include_dirs ${glyphmill_core_include_dirs}
                                    ${CMAKE_CURRENT_LIST_DIR}/program)
 # The Linux program but its entry.

@@ -9,7 +9,8 @@ scripts/need-packages.sh cmake ninja-build g++ gcc clang clang-format libclang-r
     libgtest-dev libfreetype-dev libfontconfig-dev fontconfig fonts-dejavu-core fonts-dejavu-extra \
     fonts-liberation fonts-inconsolata fonts-ipafont-gothic fonts-nanum fonts-lmodern \
     fonts-arphic-uming fonts-wqy-zenhei fonts-sil-gentium fonts-sil-ezra fonts-paratype \
-    fonts-wine libjpeg-dev xxd libpng-dev gcc-arm-none-eabi dpkg-dev
+    fonts-wine libjpeg-dev xxd libpng-dev gcc-arm-none-eabi picolibc-arm-none-eabi qemu-system-arm \
+    dpkg-dev
 
 echo "== style"
 git ls-files --cached --others --exclude-standard -- '*.cpp' '*.h' '*.c' |

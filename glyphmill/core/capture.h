@@ -25,6 +25,7 @@ struct CapturedFont {
     char tag[96]; // forms every generated identifier: "win" face width "x" height, or a given name
     int32_t max_width;
     int32_t height;
+    int32_t ascent; // rows from the top of the cell to the baseline
     int32_t first;
     int32_t end;
     int32_t running_offset;

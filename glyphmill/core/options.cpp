@@ -112,8 +112,8 @@ static bool is_option(const char* word) {
 }
 
 static const char* const value_options[] = {
-    "--points", "--dpi",     "--pixels",    "--cell",    "--charset", "--range",     "-o",
-    "--name",   "--preview", "--font-file", "--unicode", "--chars",   "--chars-file"};
+    "--points", "--dpi",     "--pixels",    "--cell",    "--charset", "--range",      "-o",
+    "--name",   "--preview", "--font-file", "--unicode", "--chars",   "--chars-file", "--format"};
 static const char* const flag_options[] = {"--bold", "--italic",  "--exit-zero", "-h",
                                            "--help", "--version", "--const",     "--strict"};
 
@@ -254,6 +254,12 @@ static bool apply_value(const char* name, const char* value, CaptureOptions& opt
         options.chars_file = value;
         return true;
     }
+    if (strcmp(name, "--format") == 0) {
+        if (strcmp(value, "classic") != 0 && strcmp(value, "compact") != 0)
+            return refuse(error, "--format takes classic or compact, not \"%s\"", value);
+        options.format = strcmp(value, "compact") == 0 ? FileFormat::compact : FileFormat::classic;
+        return true;
+    }
     // --name
     if (!is_identifier(value))
         return refuse(error,
@@ -367,6 +373,10 @@ bool parse_options(const char* tail, CaptureOptions& options, std::string& error
             "--unicode, --chars and --chars-file choose the codes themselves; they do not "
             "go with %s",
             options.charset_given ? "--charset" : "--range");
+    // The compact format keys its glyphs by code point, which a code page's codes are not.
+    if (options.format == FileFormat::compact && !unicode_capture(options))
+        return refuse(error, "--format compact takes the characters by code point: choose them "
+                             "with --unicode, --chars or --chars-file");
     bool shapes_face = options.size_given || options.bold || options.italic ||
                        options.code_page != default_code_page;
     size_t number_length = 0;

@@ -10,6 +10,8 @@ constexpr int highest_font_number = 4;
 
 enum class Action { capture, help, version };
 enum class SizeUnit { points, pixels, cell };
+// The C file's format: the classic tables, or the compact one that glyphmill::text draws.
+enum class FileFormat { classic, compact };
 
 struct CaptureOptions {
     Action action;
@@ -33,6 +35,7 @@ struct CaptureOptions {
     std::string font_file; // empty: the face is an installed font
     bool const_tables;     // static const arrays, which firmware keeps in flash
     bool strict;           // refuse a face that is not installed instead of drawing a fallback
+    FileFormat format;
     bool charset_given;
     // A Unicode capture: the codes are code points, chosen by these three together.
     std::string unicode; // --unicode ranges as given, checked; empty: none

@@ -12,6 +12,7 @@
 
 #include "capture.h"
 #include "code_set.h"
+#include "compact_source.h"
 #ifdef _WIN32
 #include "drawn_font_file.h"
 #include "failure_notice.h"
@@ -77,6 +78,9 @@ static const char usage[] =
     "  --name TAG       name the identifiers (and the file) after the C identifier TAG\n"
     "  --exit-zero      end with status 0 instead of 1 when the file is written\n"
     "  --const          static const tables, kept in flash by firmware builds\n"
+    "  --format FORMAT  classic (the default) or compact: each glyph cropped to its\n"
+    "                   ink and bit-packed, drawn by the glyphmill::text library;\n"
+    "                   the characters are chosen by code point\n"
     "  --strict         refuse a face that is not installed (status 2) instead of\n"
     "                   drawing Windows' fallback face in its place\n"
     "  --preview FILE   also draw every glyph into the PNG picture FILE:\n"
@@ -200,7 +204,12 @@ static int capture_with(const GlyphSource& source, HDC dc, const LOGFONTA& descr
         loss = find_ink_loss(dc, run.font, captured.first, captured.end, captured.ink_cut);
 
     std::string source_text;
-    write_font_source(captured, options.const_tables, source_text);
+    if (options.format == FileFormat::classic) {
+        write_font_source(captured, options.const_tables, source_text);
+    } else if (!write_compact_font(captured, source_text, error)) {
+        discard_outputs();
+        return fail(format_text("cannot capture %s: %s", description.lfFaceName, error.c_str()));
+    }
     std::string preview;
     if (!options.preview.empty() && !write_preview(captured, preview)) {
         discard_outputs();
@@ -224,6 +233,7 @@ static int capture_into_files(HWND window, HDC dc) {
     TEXTMETRICA metrics;
     GetTextMetricsA(dc, &metrics);
     captured.height = metrics.tmHeight;
+    captured.ascent = metrics.tmAscent;
     captured.first = options.range_given ? options.range_first : metrics.tmFirstChar;
     captured.end = options.range_given ? options.range_last + 1 : metrics.tmLastChar + 1;
     RECT client = {0, 0, 0, 0};

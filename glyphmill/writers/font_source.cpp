@@ -89,7 +89,7 @@ static bool is_bidi_control(uint32_t point) {
 
 // Controls show as a blank, as the one-byte codes below 32 do, and so do the bidirectional
 // controls: every other character in a comment compiles cleanly with GCC and Clang.
-static std::string display_text(uint32_t point) {
+std::string display_text(uint32_t point) {
     return point < 0x20 || (point >= 0x7F && point < 0xA0) || is_bidi_control(point)
                ? std::string(" ")
                : utf8_text(point);

@@ -14,6 +14,10 @@ void make_font_tag(CapturedFont& font);
 // firmware keeps them in flash.
 void write_font_source(const CapturedFont& font, bool const_tables, std::string& text);
 
+// A code point as a glyph's comment shows it: the character in UTF-8, a blank for a control or
+// a bidirectional control.
+std::string display_text(uint32_t point);
+
 // A glyph's block: its picture and its row words. words holds the rows top first, each
 // row_words(width) words long, as the bits array does.
 void write_glyph_picture(std::string& text, int code, const uint16_t* words, int width, int height);

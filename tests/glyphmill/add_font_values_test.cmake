@@ -140,6 +140,7 @@ table_rows(refusals [==[
 FACE ""                                            | FACE given without a value
 FACE "DejaVu Sans" PIXELS "${UNSET}"               | PIXELS given without a value
 FACE "DejaVu Sans" CHARSET cyrillic                | unknown CHARSET "cyrillic"
+FACE "DejaVu Sans" FORMAT tiny                     | FORMAT takes classic or compact, not "tiny"
 FACE "DejaVu Sans" CHARS CONST                     | CHARS given without a value: CONST after it is a keyword of its own
 NAME PIXELS 12                                     | NAME given without a value: PIXELS after it is a keyword of its own
 CHARS "ab" PIXELS 8 CHARS "cd"                     | CHARS given twice; give each keyword once

@@ -183,6 +183,12 @@ TEST(ParseOptions, RefusesBadOptionsWithOneLine) {
         {"--range 1-2 --chars abc x", "--unicode, --chars and --chars-file choose the codes "
                                       "themselves; they do not go with --range"},
         {"--chars-file \"\" x", "--chars-file takes a file name"},
+        {"--format tiny --chars a x", "--format takes classic or compact, not \"tiny\""},
+        {"--format compact x", "--format compact takes the characters by code point: choose "
+                               "them with --unicode, --chars or --chars-file"},
+        {"--format compact --range 32-126 x",
+         "--format compact takes the characters by code point: choose them with --unicode, "
+         "--chars or --chars-file"},
         {"--frob\x1b[2J\nx", "unknown option --frob\\x1b[2J\\nx (see --help; a face that begins "
                              "with - goes after --)"},
     };
@@ -192,6 +198,21 @@ TEST(ParseOptions, RefusesBadOptionsWithOneLine) {
         std::string error;
         EXPECT_FALSE(parse_options(c.tail, options, error));
         EXPECT_EQ(escape_text(error), c.error);
+    }
+}
+
+TEST(ParseOptions, FormatIsClassicUnlessCompactIsAsked) {
+    struct Case {
+        const char* tail;
+        FileFormat format;
+    };
+    for (Case c : {Case{"x", FileFormat::classic}, Case{"--format classic x", FileFormat::classic},
+                   Case{"--format=compact --chars ab x", FileFormat::compact},
+                   Case{"--unicode 32-126 --format compact x", FileFormat::compact}}) {
+        CaptureOptions options;
+        std::string error;
+        ASSERT_TRUE(parse_options(c.tail, options, error)) << c.tail << error;
+        EXPECT_EQ(options.format, c.format) << c.tail;
     }
 }
 
