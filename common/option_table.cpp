@@ -13,6 +13,11 @@ const OptionRow* find_option(std::span<const OptionRow> rows, const char* argume
     return nullptr;
 }
 
+const char* option_spelling(const OptionRow& row, const char* argument) {
+    size_t length = strcspn(argument, "=");
+    return names(row.other_name, argument, length) ? row.other_name : row.name;
+}
+
 const char* joined_value(const char* argument) {
     const char* equals = strchr(argument, '=');
     return equals ? equals + 1 : nullptr;

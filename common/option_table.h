@@ -22,6 +22,9 @@ struct OptionRow {
 // The row of the option an argument names, up to any "="; null for none.
 const OptionRow* find_option(std::span<const OptionRow> rows, const char* argument);
 
+// The spelling of the row's option that an argument uses, without any "=value".
+const char* option_spelling(const OptionRow& row, const char* argument);
+
 // Where an argument's value begins when it is joined with "=", else null.
 const char* joined_value(const char* argument);
 
