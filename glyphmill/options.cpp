@@ -181,7 +181,7 @@ static const OptionRow option_rows[] = {
     {"--version", nullptr, nullptr, "the version", option_version},
 };
 
-std::span<const OptionRow> option_table() {
+std::span<const OptionRow> glyphmill_option_table() {
     return option_rows;
 }
 

@@ -62,7 +62,7 @@ int font_number(const char* tail, size_t* length = nullptr);
 std::string face_from_tail(const char* tail);
 
 // Every option, in the order --help lists them.
-std::span<const OptionRow> option_table();
+std::span<const OptionRow> glyphmill_option_table();
 
 // Whether the option word (without any "=value") takes a value.
 bool option_takes_value(const char* word);

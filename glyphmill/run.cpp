@@ -67,7 +67,7 @@ static const char usage_tail[] =
 
 static std::string usage() {
     std::string text = usage_head;
-    put_option_help(option_table(),
+    put_option_help(glyphmill_option_table(),
                     [&text](const char* piece, size_t length) { text.append(piece, length); });
     return text + usage_tail;
 }

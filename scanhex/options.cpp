@@ -178,7 +178,7 @@ void set_flag(Options& options, int action) {
 
 } // namespace
 
-std::span<const OptionRow> option_table() {
+std::span<const OptionRow> scanhex_option_table() {
     return option_rows;
 }
 

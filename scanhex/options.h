@@ -35,7 +35,7 @@ struct Fault {
 };
 
 // Every option, in the order --help lists them.
-std::span<const OptionRow> option_table();
+std::span<const OptionRow> scanhex_option_table();
 
 // Fills options from the arguments. A command line that must be answered with
 // the usage gives false and the fault, which names the argument at fault: an

@@ -525,7 +525,7 @@ size_t make_usage() {
         length += count;
     };
     put(usage_head, strlen(usage_head));
-    put_option_help(option_table(), put);
+    put_option_help(scanhex_option_table(), put);
     put(usage_tail, strlen(usage_tail));
     return length;
 }
