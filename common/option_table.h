@@ -1,8 +1,8 @@
 // A tool's options as one table: the parser finds each argument's row in it, --help writes its
 // lines from it, and the tests hold the man page, the README and the CMake function to it.
-// Both tools read an argument by the same rules: "--" ends the options, a value follows the
-// option as the next argument or after "=" in the same one, and an option given twice is
-// refused.
+// Both tools read their arguments with these pieces and by the same rules: "--" ends the
+// options, a value follows the option as the next argument or after "=" in the same one, and
+// an option given twice is refused.
 #pragma once
 
 #include <cstddef>
@@ -28,7 +28,9 @@ const char* option_spelling(const OptionRow& row, const char* argument);
 // Where an argument's value begins when it is joined with "=", else null.
 const char* joined_value(const char* argument);
 
-// The options an argument list has given so far, to refuse one that comes again.
+// The options an argument list has given so far, to refuse one that comes again: a bit a row,
+// so a table has at most 64 rows.
+constexpr size_t most_option_rows = 64;
 struct GivenOptions {
     uint64_t rows = 0;
 };

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 int font_number(const char* tail, size_t* length) {
@@ -180,6 +181,8 @@ static const OptionRow option_rows[] = {
     {"--help", "-h", nullptr, "this text", option_help},
     {"--version", nullptr, nullptr, "the version", option_version},
 };
+
+static_assert(std::size(option_rows) <= most_option_rows);
 
 std::span<const OptionRow> glyphmill_option_table() {
     return option_rows;

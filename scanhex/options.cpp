@@ -4,6 +4,7 @@
 #include "option_table.h"
 
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -145,6 +146,8 @@ constexpr OptionRow option_rows[] = {
     {"-q", nullptr, nullptr, "nothing on standard error but a failure's message", option_quiet},
     {"--help", "-h", nullptr, "show this help", option_help},
 };
+
+static_assert(std::size(option_rows) <= most_option_rows);
 
 bool is_help(const char* arg) {
     const OptionRow* row = find_option(option_rows, arg);
