@@ -1,9 +1,10 @@
 #include "options.h"
 
 #include "c_library_names.h"
+#include "option_table.h"
 
 #include <cstring>
-#include <string_view>
+#include <iterator>
 
 namespace {
 
@@ -122,47 +123,102 @@ Fault array_name_fault(const char* option, const char* name) {
     return {};
 }
 
-// Sets a flag that must not be given twice.
-void set_once(bool& flag, const char* arg, Fault& fault) {
-    if (flag) fault = {"%s given twice", arg};
-    flag = true;
-}
+enum ScanhexOption {
+    option_segments,
+    option_scan_only,
+    option_info,
+    option_c_array,
+    option_little_endian,
+    option_quiet,
+    option_help,
+};
+
+// In the order --help lists them.
+constexpr OptionRow option_rows[] = {
+    {"--segments", nullptr, nullptr, "find the scan by the segment lengths from the start of image",
+     option_segments},
+    {"--scan-only", nullptr, nullptr, "end the listing at the first marker after the scan data",
+     option_scan_only},
+    {"--info", nullptr, nullptr, "list the segments (offset, marker, length) instead", option_info},
+    {"--c-array", "-i", "NAME", "write a C array NAME and its byte count NAME_len", option_c_array},
+    {"--little-endian", nullptr, nullptr, "reverse the four bytes of each word",
+     option_little_endian},
+    {"-q", nullptr, nullptr, "nothing on standard error but a failure's message", option_quiet},
+    {"--help", "-h", nullptr, "show this help", option_help},
+};
+
+static_assert(std::size(option_rows) <= most_option_rows);
 
 bool is_help(const char* arg) {
-    return strcmp(arg, "-h") == 0 || strcmp(arg, "--help") == 0;
+    const OptionRow* row = find_option(option_rows, arg);
+    return row && row->action == option_help;
+}
+
+void set_flag(Options& options, int action) {
+    switch (ScanhexOption(action)) {
+    case option_segments:
+        options.segments = true;
+        break;
+    case option_scan_only:
+        options.scan_only = true;
+        break;
+    case option_info:
+        options.info = true;
+        break;
+    case option_little_endian:
+        options.little_endian = true;
+        break;
+    case option_quiet:
+        options.quiet = true;
+        break;
+    case option_help:
+        options.help = true;
+        break;
+    case option_c_array:
+        break;
+    }
 }
 
 } // namespace
+
+std::span<const OptionRow> scanhex_option_table() {
+    return option_rows;
+}
 
 bool parse_options(int argc, char** argv, Options& options, Fault& fault) {
     options = Options{};
     fault = {};
     bool have_path = false;
+    bool options_ended = false;
+    GivenOptions given;
     for (int i = 1; i < argc && !fault.format; ++i) {
         const char* arg = argv[i];
-        if (is_help(arg)) {
-            set_once(options.help, arg, fault);
-        } else if (strcmp(arg, "--segments") == 0) {
-            set_once(options.segments, arg, fault);
-        } else if (strcmp(arg, "--scan-only") == 0) {
-            set_once(options.scan_only, arg, fault);
-        } else if (strcmp(arg, "--info") == 0) {
-            set_once(options.info, arg, fault);
-        } else if (strcmp(arg, "--little-endian") == 0) {
-            set_once(options.little_endian, arg, fault);
-        } else if (strcmp(arg, "-q") == 0) {
-            set_once(options.quiet, arg, fault);
-        } else if (strcmp(arg, "-i") == 0 || strcmp(arg, "--c-array") == 0) {
-            if (options.c_array)
-                fault = {"%s given twice", arg};
-            else if (i + 1 == argc)
-                fault = {"%s needs the array's name", arg};
-            else
-                fault = array_name_fault(arg, argv[i + 1]);
-            if (!fault.format) options.c_array = argv[++i];
-        } else if (arg[0] == '-' && arg[1] != '\0') {
-            // A file whose name starts with '-' is still reachable as ./-name.
-            fault = {"unknown option \"%s\"", arg};
+        if (!options_ended && strcmp(arg, "--") == 0) {
+            options_ended = true;
+        } else if (!options_ended && arg[0] == '-' && arg[1] != '\0') {
+            const OptionRow* row = find_option(option_rows, arg);
+            // A file whose name starts with '-' is still reachable as ./-name or after --.
+            if (!row) {
+                fault = {"unknown option \"%s\"", arg};
+                continue;
+            }
+            const char* spelling = option_spelling(*row, arg);
+            const char* value = joined_value(arg);
+            if (!give_option(given, option_rows, row)) {
+                fault = {"%s given twice", spelling};
+            } else if (!row->value_name) {
+                if (value)
+                    fault = {"%s takes no value", spelling};
+                else
+                    set_flag(options, row->action);
+            } else {
+                if (!value && i + 1 < argc) value = argv[++i];
+                if (!value)
+                    fault = {"%s needs the array's name", spelling};
+                else
+                    fault = array_name_fault(spelling, value);
+                if (!fault.format) options.c_array = value;
+            }
         } else if (have_path) {
             fault = {"a second file \"%s\", after \"%s\"", arg, options.path};
         } else {

@@ -1,6 +1,10 @@
 // The command line of scanhex as a record.
 #pragma once
 
+#include "option_table.h"
+
+#include <span>
+
 struct Options {
     const char* path;
     // The file named "-": the listing comes from standard input.
@@ -30,10 +34,13 @@ struct Fault {
     const char* third = nullptr;
 };
 
+// Every option, in the order --help lists them.
+std::span<const OptionRow> scanhex_option_table();
+
 // Fills options from the arguments. A command line that must be answered with
 // the usage gives false and the fault, which names the argument at fault: an
 // unknown option, an option given twice (-i and --c-array are one option, -h
-// and --help too), a second file, a missing or unfit array name (a keyword, a
+// and --help too), a flag with a value, a second file, a missing or unfit array name (a keyword, a
 // name of the C library or of the compiler, main, or one that begins with _),
 // help beside anything else, or --info beside an option that shapes a listing.
 bool parse_options(int argc, char** argv, Options& options, Fault& fault);

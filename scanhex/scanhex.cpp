@@ -24,18 +24,13 @@
 
 namespace {
 
-constexpr const char* usage_text =
-    "usage: scanhex [options] [file]\n"
+constexpr const char* usage_head =
+    "usage: scanhex [options] [--] [file]\n"
     "Lists the scan data of a JPEG file as 32-bit hexadecimal words, one per line.\n"
-    "The file defaults to \"80x80.jpg\" in the working directory; \"-\" is standard input.\n"
-    "  --segments          find the scan by the segment lengths from the start of image\n"
-    "  --scan-only         end the listing at the first marker after the scan data\n"
-    "  --info              list the segments (offset, marker, length) instead\n"
-    "  -i, --c-array NAME  write a C array NAME and its byte count NAME_len\n"
-    "  --little-endian     reverse the four bytes of each word\n"
-    "  -q                  nothing on standard error but a failure's message\n"
-    "  -h, --help          show this help\n"
-    "Each option may be given once.\n"
+    "The file defaults to \"80x80.jpg\" in the working directory; \"-\" is standard input.\n";
+constexpr const char* usage_tail =
+    "Each option may be given once; a value may also follow \"=\" (-i=logo), and \"--\"\n"
+    "ends the options.\n"
     "Examples: scanhex --segments --scan-only -q -i logo --little-endian logo.jpg >logo.c\n"
     "          scanhex --info photo.jpg\n";
 
@@ -521,6 +516,20 @@ void enlarge_pipe() {
         fcntl(out_fd, F_SETPIPE_SZ, pipe_size);
 }
 
+// The usage, made in the listing's buffer, which holds nothing yet and is hundreds of times
+// its size; the options' lines come from their table.
+size_t make_usage() {
+    size_t length = 0;
+    auto put = [&length](const char* text, size_t count) {
+        memcpy(out_buffer + length, text, count);
+        length += count;
+    };
+    put(usage_head, strlen(usage_head));
+    put_option_help(scanhex_option_table(), put);
+    put(usage_tail, strlen(usage_tail));
+    return length;
+}
+
 } // namespace
 
 int scanhex_main(int argc, char** argv, int out, int err) {
@@ -537,10 +546,11 @@ int scanhex_main(int argc, char** argv, int out, int err) {
     Fault fault;
     if (!parse_options(argc, argv, options, fault)) {
         write_fault(fault);
-        return fail(usage_text);
+        write_all(err_fd, out_buffer, make_usage());
+        return 1;
     }
     if (options.help) {
-        if (write_all(out_fd, usage_text, strlen(usage_text))) return 0;
+        if (write_all(out_fd, out_buffer, make_usage())) return 0;
         return write_failed();
     }
     // --info writes nothing but its lines and a failure's message.

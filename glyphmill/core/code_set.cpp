@@ -2,6 +2,7 @@
 
 #include "file_paths.h"
 #include "chars_file.h"
+#include "utf8.h"
 
 #include <algorithm>
 #include <bit>
@@ -31,33 +32,6 @@ std::vector<uint32_t> code_points_of(const CodeSet& set) {
     return points;
 }
 
-// One code point in decimal, 0x hex or U+ hex, the whole text.
-static bool read_code_point(const std::string& text, uint32_t* point) {
-    size_t start = 0;
-    int base = 10;
-    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-        start = 2;
-        base = 16;
-    } else if (text.size() > 2 && (text[0] == 'U' || text[0] == 'u') && text[1] == '+') {
-        start = 2;
-        base = 16;
-    }
-    if (start == text.size() || text.size() - start > 8) return false;
-    uint64_t value = 0;
-    for (size_t i = start; i < text.size(); ++i) {
-        char c = text[i];
-        int digit = c >= '0' && c <= '9'   ? c - '0'
-                    : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                    : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                           : 99;
-        if (digit >= base) return false;
-        value = value * uint64_t(base) + uint64_t(digit);
-    }
-    if (value > 0xFFFFFFFFu) return false;
-    *point = uint32_t(value);
-    return true;
-}
-
 static std::string trimmed(const std::string& text) {
     size_t first = text.find_first_not_of(" \t");
     if (first == std::string::npos) return "";
@@ -71,32 +45,37 @@ static bool range_fault(const std::string& item, const char* why, std::string& e
     return false;
 }
 
-bool add_code_ranges(const std::string& ranges, CodeSet& set, std::string& error) {
+bool read_code_ranges(const std::string& list, std::vector<NumberRange>& ranges,
+                      std::string& error) {
+    ranges.clear();
     size_t start = 0;
     for (;;) {
-        size_t comma = ranges.find(',', start);
+        size_t comma = list.find(',', start);
         std::string item =
-            trimmed(ranges.substr(start, comma == std::string::npos ? comma : comma - start));
-        // A dash after the first character parts a range; the first may not be one.
-        size_t dash = item.find('-', 1);
-        uint32_t low = 0, high = 0;
-        bool read = dash == std::string::npos
-                        ? read_code_point(item, &low)
-                        : read_code_point(trimmed(item.substr(0, dash)), &low) &&
-                              read_code_point(trimmed(item.substr(dash + 1)), &high);
-        if (dash == std::string::npos) high = low;
-        if (!read)
+            trimmed(list.substr(start, comma == std::string::npos ? comma : comma - start));
+        NumberRange range;
+        switch (read_range(item.data(), item.size(), NumberForms::decimal_hex_or_u,
+                           RangeForms::number_or_pair, highest_code_point, &range)) {
+        case RangeRead::read:
+            break;
+        case RangeRead::malformed:
             return range_fault(item,
                                "is not a code point or range: write 65, 0x41 or U+0041, and "
                                "FIRST-LAST for a range",
                                error);
-        if (high > highest_code_point || low > highest_code_point)
+        case RangeRead::too_large:
             return range_fault(item, "lies above U+10FFFF, the last Unicode code point", error);
-        if (high < low) return range_fault(item, "is reversed: give the lower code first", error);
-        add_range(set, low, high);
+        case RangeRead::reversed:
+            return range_fault(item, "is reversed: give the lower code first", error);
+        }
+        ranges.push_back(range);
         if (comma == std::string::npos) return true;
         start = comma + 1;
     }
+}
+
+void add_code_ranges(const std::vector<NumberRange>& ranges, CodeSet& set) {
+    for (const NumberRange& range : ranges) add_range(set, range.first, range.last);
 }
 
 // Decodes one UTF-8 sequence at text[i]; 0 when it is not the shortest form of a code point.
@@ -147,7 +126,7 @@ bool choose_code_points(const CaptureOptions& options, std::vector<uint32_t>& po
                         std::string& error) {
     points.clear();
     CodeSet set;
-    if (!options.unicode.empty() && !add_code_ranges(options.unicode, set, error)) return false;
+    add_code_ranges(options.unicode, set);
     if (options.chars_given && !add_text_characters(options.chars, "--chars", set, error))
         return false;
     if (options.chars_file_given) {
@@ -175,21 +154,7 @@ bool choose_code_points(const CaptureOptions& options, std::vector<uint32_t>& po
 
 std::string utf8_text(uint32_t point) {
     std::string text;
-    if (point < 0x80) {
-        text += char(point);
-    } else if (point < 0x800) {
-        text += char(0xC0 | (point >> 6));
-        text += char(0x80 | (point & 0x3F));
-    } else if (point < 0x10000) {
-        text += char(0xE0 | (point >> 12));
-        text += char(0x80 | ((point >> 6) & 0x3F));
-        text += char(0x80 | (point & 0x3F));
-    } else {
-        text += char(0xF0 | (point >> 18));
-        text += char(0x80 | ((point >> 12) & 0x3F));
-        text += char(0x80 | ((point >> 6) & 0x3F));
-        text += char(0x80 | (point & 0x3F));
-    }
+    append_utf8(text, point);
     return text;
 }
 

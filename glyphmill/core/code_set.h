@@ -19,10 +19,15 @@ struct CodeSet {
 // The code points of the set, ascending.
 std::vector<uint32_t> code_points_of(const CodeSet& set);
 
-// Adds the code points of a comma-separated list of code points and ranges, each written in
-// decimal, 0x hex or U+ hex ("U+0020-U+007E,0x400-0x45F,65"). False, with a one-line reason,
-// for a malformed item, a code point above U+10FFFF or a reversed range.
-bool add_code_ranges(const std::string& ranges, CodeSet& set, std::string& error);
+// Reads --unicode's comma-separated list of code points and ranges, each written in decimal,
+// 0x hex or U+ hex ("U+0020-U+007E,0x400-0x45F,65"), into ranges (a lone code point as a range
+// of one). False, with a one-line reason, for a malformed item, a code point above U+10FFFF or
+// a reversed range.
+bool read_code_ranges(const std::string& list, std::vector<NumberRange>& ranges,
+                      std::string& error);
+
+// Adds the code points of the ranges, each at most U+10FFFF.
+void add_code_ranges(const std::vector<NumberRange>& ranges, CodeSet& set);
 
 // Adds every character of the UTF-8 text except the line ends (CR and LF); where names the
 // text in a message. False, with the offset of the first bad byte, when it is not UTF-8.

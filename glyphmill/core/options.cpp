@@ -3,15 +3,14 @@
 #include "code_set.h"
 #include "failure.h"
 
-#include <cerrno>
+#include "numbers.h"
+
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
-#include <vector>
-
-#include <algorithm>
+#include <iterator>
 #include <string>
 
 int font_number(const char* tail, size_t* length) {
@@ -111,46 +110,100 @@ static bool is_option(const char* word) {
                               (word[1] >= 'A' && word[1] <= 'Z'));
 }
 
-static const char* const value_options[] = {
-    "--points", "--dpi",     "--pixels",    "--cell",    "--charset", "--range",      "-o",
-    "--name",   "--preview", "--font-file", "--unicode", "--chars",   "--chars-file", "--format"};
-static const char* const flag_options[] = {"--bold", "--italic",  "--exit-zero", "-h",
-                                           "--help", "--version", "--const",     "--strict"};
+// What each option does, for the switch in apply_option.
+enum GlyphmillOption {
+    option_points,
+    option_dpi,
+    option_pixels,
+    option_cell,
+    option_bold,
+    option_italic,
+    option_charset,
+    option_range,
+    option_unicode,
+    option_chars,
+    option_chars_file,
+    option_output,
+    option_name,
+    option_exit_zero,
+    option_const,
+    option_strict,
+    option_format,
+    option_preview,
+    option_font_file,
+    option_help,
+    option_version,
+};
+
+// In the order --help lists them.
+static const OptionRow option_rows[] = {
+    {"--points", nullptr, "N", "N points (default 8), at the screen's resolution or --dpi",
+     option_points},
+    {"--dpi", nullptr, "N", "N dots per inch for --points:  --points 10 --dpi 120", option_dpi},
+    {"--pixels", nullptr, "N", "an em of N pixels:  --pixels 12", option_pixels},
+    {"--cell", nullptr, "N", "a character cell N pixels high:  --cell 16", option_cell},
+    {"--bold", nullptr, nullptr,
+     "the bold face, made from the regular one where the family\nhas none", option_bold},
+    {"--italic", nullptr, nullptr, "the italic face, made in the same way", option_italic},
+    {"--charset", nullptr, "NAME",
+     "the code page: ansi (1252, the default), easteurope\n(1250), russian (1251), greek (1253), "
+     "turkish (1254),\nhebrew (1255), arabic (1256), baltic (1257), vietnamese\n(1258), thai "
+     "(874), oem (437)",
+     option_charset},
+    {"--range", nullptr, "FIRST-LAST",
+     "only the codes FIRST to LAST, decimal or 0x hex:\n--range 0x20-0x7e", option_range},
+    {"--unicode", nullptr, "LIST",
+     "capture by code point: code points and ranges, decimal,\n0x or U+ hex:  --unicode "
+     "U+0020-U+007E,U+0400-U+045F",
+     option_unicode},
+    {"--chars", nullptr, "TEXT", "the characters of TEXT (UTF-8), by code point", option_chars},
+    {"--chars-file", nullptr, "FILE",
+     "the characters of the UTF-8 FILE (line ends aside); these\nthree combine, and not with "
+     "--charset or --range",
+     option_chars_file},
+    {"-o", nullptr, "PATH",
+     "write PATH, or the usual name into the folder PATH; - is\nstandard output", option_output},
+    {"--name", nullptr, "TAG", "name the identifiers (and the file) after the C identifier\nTAG",
+     option_name},
+    {"--exit-zero", nullptr, nullptr, "end with status 0 instead of 1 when the file is written",
+     option_exit_zero},
+    {"--const", nullptr, nullptr, "static const tables, kept in flash by firmware builds",
+     option_const},
+    {"--format", nullptr, "FORMAT",
+     "classic (the default) or compact: each glyph cropped to\nits ink and bit-packed, drawn by "
+     "the glyphmill::text\nlibrary; the characters are chosen by code point",
+     option_format},
+    {"--strict", nullptr, nullptr,
+     "refuse a face that is not installed (status 2) instead of\ndrawing Windows' fallback face "
+     "in its place",
+     option_strict},
+    {"--preview", nullptr, "FILE",
+     "also draw every glyph into the PNG picture FILE:\n--preview dejavu.png", option_preview},
+    {"--font-file", nullptr, "PATH",
+     "capture a font file that is not installed (TrueType,\nOpenType, FON; PCF and BDF on "
+     "Linux); a face after the\noptions chooses among its families:  --font-file my.bdf",
+     option_font_file},
+    {"--help", "-h", nullptr, "this text", option_help},
+    {"--version", nullptr, nullptr, "the version", option_version},
+};
+
+static_assert(std::size(option_rows) <= most_option_rows);
+
+std::span<const OptionRow> glyphmill_option_table() {
+    return option_rows;
+}
 
 bool option_takes_value(const char* name) {
-    for (const char* option : value_options)
-        if (strcmp(option, name) == 0) return true;
-    return false;
-}
-
-static bool is_known(const char* name) {
-    if (option_takes_value(name)) return true;
-    for (const char* option : flag_options)
-        if (strcmp(option, name) == 0) return true;
-    return false;
-}
-
-// A whole number in decimal, or in hexadecimal after 0x when hex is allowed.
-static bool read_number(const char* text, bool hex, long* number) {
-    int base = 10;
-    if (hex && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-        base = 16;
-        text += 2;
-    }
-    if ((base == 10 && !(*text >= '0' && *text <= '9')) ||
-        (base == 16 && !((*text >= '0' && *text <= '9') || (*text >= 'a' && *text <= 'f') ||
-                         (*text >= 'A' && *text <= 'F'))))
-        return false;
-    char* end = nullptr;
-    errno = 0;
-    *number = strtol(text, &end, base);
-    return errno == 0 && *end == 0;
+    const OptionRow* row = find_option(option_rows, name);
+    return row && row->value_name;
 }
 
 static bool read_size(const char* option, const char* value, int largest, int* size,
                       std::string& error) {
-    long number = 0;
-    if (!read_number(value, false, &number) || number < 1 || number > largest) {
+    uint32_t number = 0;
+    if (read_number(value, strlen(value), NumberForms::decimal, uint32_t(largest), &number) !=
+            NumberRead::read ||
+        number < 1) {
         return refuse(error, "%s takes a whole number from 1 to %d, not \"%s\"", option, largest,
                       value);
     }
@@ -158,25 +211,41 @@ static bool read_size(const char* option, const char* value, int largest, int* s
     return true;
 }
 
-static bool read_range(const char* value, CaptureOptions& options, std::string& error) {
-    char first[32];
-    const char* dash = strchr(value, '-');
-    long low = -1;
-    long high = -1;
-    if (dash && size_t(dash - value) < sizeof first) {
-        memcpy(first, value, size_t(dash - value));
-        first[dash - value] = 0;
-        if (!read_number(first, true, &low) || !read_number(dash + 1, true, &high)) low = -1;
-    }
-    if (low < 0 || high < low || high > 255)
+static bool read_code_range(const char* value, CaptureOptions& options, std::string& error) {
+    NumberRange range;
+    if (read_range(value, strlen(value), NumberForms::decimal_or_hex, RangeForms::pair, 255,
+                   &range) != RangeRead::read)
         return refuse(error,
                       "--range takes FIRST-LAST, two codes from 0 to 255 in decimal or 0x hex with "
                       "FIRST not above LAST, not \"%s\"",
                       value);
     options.range_given = true;
-    options.range_first = int(low);
-    options.range_last = int(high);
+    options.range_first = int(range.first);
+    options.range_last = int(range.last);
     return true;
+}
+
+static bool set_size(const char* name, SizeUnit unit, const char* value, CaptureOptions& options,
+                     std::string& error) {
+    if (options.size_given && options.size_unit != unit)
+        return refuse(error, "give one of --points, --pixels and --cell, not %s too", name);
+    options.size_unit = unit;
+    options.size_given = true;
+    return read_size(name, value, largest_size, &options.size, error);
+}
+
+static bool set_charset(const char* value, CaptureOptions& options, std::string& error) {
+    for (const CharsetName& charset : charset_names)
+        if (strcmp(charset.name, value) == 0) {
+            options.charset_given = true;
+            options.charset = charset.charset;
+            options.code_page = charset.code_page;
+            return true;
+        }
+    return refuse(error,
+                  "--charset takes ansi, easteurope, russian, greek, turkish, hebrew, arabic, "
+                  "baltic, vietnamese, thai or oem, not \"%s\"",
+                  value);
 }
 
 static bool is_identifier(const char* text) {
@@ -188,103 +257,93 @@ static bool is_identifier(const char* text) {
     return true;
 }
 
-// longest 0: a path, as long as the system takes.
-static bool copy_value(const char* option, const char* value, std::string& field, size_t longest,
-                       std::string& error) {
-    if (longest && strlen(value) > longest) {
-        return refuse(error, "%s takes at most %zu characters, not \"%s\"", option, longest, value);
-    }
+// A file name: empty names nothing, so it is refused rather than taken as the default.
+static bool set_file(const char* name, const char* value, const char* what, std::string& field,
+                     std::string& error) {
+    if (!*value) return refuse(error, "%s takes a %s", name, what);
     field = value;
     return true;
 }
 
-static bool apply_value(const char* name, const char* value, CaptureOptions& options,
-                        std::string& error) {
-    if (strcmp(name, "--points") == 0 || strcmp(name, "--pixels") == 0 ||
-        strcmp(name, "--cell") == 0) {
-        SizeUnit unit = name[2] == 'p' ? (name[3] == 'o' ? SizeUnit::points : SizeUnit::pixels)
-                                       : SizeUnit::cell;
-        if (options.size_given && options.size_unit != unit)
-            return refuse(error, "give one of --points, --pixels and --cell, not %s too", name);
-        options.size_unit = unit;
-        options.size_given = true;
-        return read_size(name, value, largest_size, &options.size, error);
-    }
-    if (strcmp(name, "--dpi") == 0) return read_size(name, value, largest_dpi, &options.dpi, error);
-    if (strcmp(name, "--charset") == 0) {
-        for (const CharsetName& charset : charset_names)
-            if (strcmp(charset.name, value) == 0) {
-                options.charset_given = true;
-                options.charset = charset.charset;
-                options.code_page = charset.code_page;
-                return true;
-            }
-        return refuse(error,
-                      "--charset takes ansi, easteurope, russian, greek, turkish, hebrew, arabic, "
-                      "baltic, vietnamese, thai or oem, not \"%s\"",
-                      value);
-    }
-    if (strcmp(name, "--range") == 0) return read_range(value, options, error);
-    if (strcmp(name, "-o") == 0) {
-        if (!*value) return refuse(error, "-o takes a file or folder name");
-        return copy_value(name, value, options.output, 0, error);
-    }
-    if (strcmp(name, "--preview") == 0) {
-        if (!*value) return refuse(error, "--preview takes a file name");
-        return copy_value(name, value, options.preview, 0, error);
-    }
-    if (strcmp(name, "--font-file") == 0) {
-        if (!*value) return refuse(error, "--font-file takes a file name");
-        return copy_value(name, value, options.font_file, 0, error);
-    }
-    if (strcmp(name, "--unicode") == 0) {
-        CodeSet checked;
-        if (!add_code_ranges(value, checked, error)) return false;
-        options.unicode = value;
-        return true;
-    }
-    if (strcmp(name, "--chars") == 0) {
-        options.chars_given = true;
-        options.chars = value;
-        return true;
-    }
-    if (strcmp(name, "--chars-file") == 0) {
-        if (!*value) return refuse(error, "--chars-file takes a file name");
-        options.chars_file_given = true;
-        options.chars_file = value;
-        return true;
-    }
-    if (strcmp(name, "--format") == 0) {
-        if (strcmp(value, "classic") != 0 && strcmp(value, "compact") != 0)
-            return refuse(error, "--format takes classic or compact, not \"%s\"", value);
-        options.format = strcmp(value, "compact") == 0 ? FileFormat::compact : FileFormat::classic;
-        return true;
-    }
-    // --name
+static bool set_name(const char* value, CaptureOptions& options, std::string& error) {
     if (!is_identifier(value))
         return refuse(error,
                       "--name takes a C identifier (letters, digits and _, not first a digit), "
                       "not \"%s\"",
                       value);
     // The 63 leading characters of an identifier are all a C compiler must tell apart.
-    return copy_value(name, value, options.name, 63, error);
+    if (strlen(value) > 63)
+        return refuse(error, "--name takes at most 63 characters, not \"%s\"", value);
+    options.name = value;
+    return true;
 }
 
-static void apply_flag(const char* name, CaptureOptions& options) {
-    if (strcmp(name, "--bold") == 0)
+static bool set_format(const char* value, CaptureOptions& options, std::string& error) {
+    if (strcmp(value, "classic") != 0 && strcmp(value, "compact") != 0)
+        return refuse(error, "--format takes classic or compact, not \"%s\"", value);
+    options.format = strcmp(value, "compact") == 0 ? FileFormat::compact : FileFormat::classic;
+    return true;
+}
+
+// value is null for an option that takes none.
+static bool apply_option(const OptionRow& row, const char* value, CaptureOptions& options,
+                         std::string& error) {
+    switch (GlyphmillOption(row.action)) {
+    case option_points:
+        return set_size(row.name, SizeUnit::points, value, options, error);
+    case option_pixels:
+        return set_size(row.name, SizeUnit::pixels, value, options, error);
+    case option_cell:
+        return set_size(row.name, SizeUnit::cell, value, options, error);
+    case option_dpi:
+        return read_size(row.name, value, largest_dpi, &options.dpi, error);
+    case option_charset:
+        return set_charset(value, options, error);
+    case option_range:
+        return read_code_range(value, options, error);
+    case option_output:
+        return set_file(row.name, value, "file or folder name", options.output, error);
+    case option_preview:
+        return set_file(row.name, value, "file name", options.preview, error);
+    case option_font_file:
+        return set_file(row.name, value, "file name", options.font_file, error);
+    case option_unicode:
+        return read_code_ranges(value, options.unicode, error);
+    case option_chars:
+        options.chars_given = true;
+        options.chars = value;
+        return true;
+    case option_chars_file:
+        if (!set_file(row.name, value, "file name", options.chars_file, error)) return false;
+        options.chars_file_given = true;
+        return true;
+    case option_name:
+        return set_name(value, options, error);
+    case option_bold:
         options.bold = true;
-    else if (strcmp(name, "--italic") == 0)
+        return true;
+    case option_italic:
         options.italic = true;
-    else if (strcmp(name, "--exit-zero") == 0)
+        return true;
+    case option_exit_zero:
         options.exit_zero = true;
-    else if (strcmp(name, "--version") == 0)
-        options.action = Action::version;
-    else if (strcmp(name, "--const") == 0)
+        return true;
+    case option_const:
         options.const_tables = true;
-    else if (strcmp(name, "--strict") == 0)
+        return true;
+    case option_strict:
         options.strict = true;
-    else
+        return true;
+    case option_format:
+        return set_format(value, options, error);
+    case option_help:
         options.action = Action::help;
+        return true;
+    case option_version:
+        options.action = Action::version;
+        return true;
+    }
+    return true;
 }
 
 // A face written after an option that belongs before it would silently be taken as part of
@@ -297,7 +356,7 @@ static bool check_face_words(const char* face, std::string& error) {
     while (*skip_blanks(rest)) {
         rest = next_word(skip_blanks(rest), word);
         word.resize(std::min(word.find('='), word.size()));
-        if (is_known(word.c_str()))
+        if (find_option(option_rows, word.c_str()))
             return refuse(error, "options go before the face: %s", word.c_str());
     }
     return true;
@@ -305,16 +364,6 @@ static bool check_face_words(const char* face, std::string& error) {
 
 bool unicode_capture(const CaptureOptions& options) {
     return !options.unicode.empty() || options.chars_given || options.chars_file_given;
-}
-
-// The same option twice is refused rather than letting one of the two win unseen, the rule
-// that scanhex follows too.
-static bool check_given_once(const char* name, std::vector<std::string>& given,
-                             std::string& error) {
-    for (const std::string& earlier : given)
-        if (earlier == name) return refuse(error, "%s is given twice; give each option once", name);
-    given.push_back(name);
-    return true;
 }
 
 bool parse_options(const char* tail, CaptureOptions& options, std::string& error) {
@@ -326,7 +375,7 @@ bool parse_options(const char* tail, CaptureOptions& options, std::string& error
     options.code_page = default_code_page;
 
     std::string read_word;
-    std::vector<std::string> given;
+    GivenOptions given;
     const char* rest = tail;
     for (;;) {
         const char* start = skip_blanks(rest);
@@ -337,27 +386,26 @@ bool parse_options(const char* tail, CaptureOptions& options, std::string& error
             break;
         }
         if (!is_option(word)) break;
-        char* value = strchr(word, '=');
-        if (value) *value++ = 0;
-        if (!is_known(word))
+        const OptionRow* row = find_option(option_rows, word);
+        const char* value = joined_value(word);
+        if (value) word[value - 1 - word] = 0;
+        if (!row)
             return refuse(error,
                           "unknown option %s (see --help; a face that begins with - goes after --)",
                           word);
-        if (!check_given_once(word, given, error)) return false;
-        if (option_takes_value(word)) {
-            std::string separate;
-            if (!value) {
-                const char* value_start = skip_blanks(end);
-                if (!*value_start) return refuse(error, "%s needs a value", word);
-                end = next_word(value_start, separate);
-                value = separate.data();
-            }
-            if (!apply_value(word, value, options, error)) return false;
-        } else {
-            if (value) return refuse(error, "%s takes no value", word);
-            apply_flag(word, options);
-            if (options.action != Action::capture) return true;
+        // The same option twice is refused rather than letting one of the two win unseen.
+        if (!give_option(given, option_rows, row))
+            return refuse(error, "%s is given twice; give each option once", word);
+        std::string separate;
+        if (row->value_name && !value) {
+            const char* value_start = skip_blanks(end);
+            if (!*value_start) return refuse(error, "%s needs a value", word);
+            end = next_word(value_start, separate);
+            value = separate.c_str();
         }
+        if (!row->value_name && value) return refuse(error, "%s takes no value", word);
+        if (!apply_option(*row, value, options, error)) return false;
+        if (options.action != Action::capture) return true;
         options.face_tail = skip_blanks(end);
         rest = end;
     }

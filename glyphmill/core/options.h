@@ -2,8 +2,13 @@
 // tail over as one string, as Windows gives it to WinMain, so both parse it here the same way.
 #pragma once
 
+#include "numbers.h"
+#include "option_table.h"
+
 #include <cstddef>
+#include <span>
 #include <string>
+#include <vector>
 
 // Numbers that choose a font: 0 takes the face name from the tail, 1 to 4 a stock font.
 constexpr int highest_font_number = 4;
@@ -38,7 +43,7 @@ struct CaptureOptions {
     FileFormat format;
     bool charset_given;
     // A Unicode capture: the codes are code points, chosen by these three together.
-    std::string unicode; // --unicode ranges as given, checked; empty: none
+    std::vector<NumberRange> unicode; // --unicode's ranges; empty: none
     bool chars_given;
     std::string chars; // --chars text, UTF-8
     bool chars_file_given;
@@ -58,6 +63,9 @@ int font_number(const char* tail, size_t* length = nullptr);
 // The face a tail names: MS Sans Serif for an empty tail, else the whole tail with its quote
 // characters dropped.
 std::string face_from_tail(const char* tail);
+
+// Every option, in the order --help lists them.
+std::span<const OptionRow> glyphmill_option_table();
 
 // Whether the option word (without any "=value") takes a value.
 bool option_takes_value(const char* word);

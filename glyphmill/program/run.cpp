@@ -49,52 +49,29 @@ struct Run {
 static Run run;
 static CapturedFont captured;
 
-static const char usage[] =
+static const char usage_head[] =
     "usage: glyphmill [OPTION...] [--] [FACE | NUMBER]\n"
     "Captures one font into the C source file winFACEWxH.c in the working directory.\n"
     "  FACE    a face name such as \"DejaVu Sans\", taken at 8 points;\n"
     "          without arguments the face is MS Sans Serif\n"
     "  NUMBER  a stock font: 1 DEFAULT_GUI_FONT, 2 SYSTEM_FONT, 3 OEM_FIXED_FONT,\n"
     "          4 ANSI_VAR_FONT\n"
-    "Options, before the face:\n"
-    "  --points N       N points (default 8) at the screen's resolution, or at\n"
-    "  --dpi N          N dots per inch:               --points 10 --dpi 120\n"
-    "  --pixels N       an em of N pixels:             --pixels 12\n"
-    "  --cell N         a character cell N pixels high: --cell 16\n"
-    "  --bold, --italic the bold or italic face, made from the regular one where the\n"
-    "                   family has none\n"
-    "  --charset NAME   the code page: ansi (1252, the default), easteurope (1250),\n"
-    "                   russian (1251), greek (1253), turkish (1254), hebrew (1255),\n"
-    "                   arabic (1256), baltic (1257), vietnamese (1258), thai (874),\n"
-    "                   oem (437)\n"
-    "  --range A-B      only the codes A to B, decimal or 0x hex: --range 0x20-0x7e\n"
-    "  --unicode LIST   capture by code point: code points and ranges, decimal, 0x\n"
-    "                   or U+ hex: --unicode U+0020-U+007E,U+0400-U+045F\n"
-    "  --chars TEXT     the characters of TEXT (UTF-8), by code point\n"
-    "  --chars-file F   the characters of the UTF-8 file F (line ends aside); these\n"
-    "                   three combine, and not with --charset or --range\n"
-    "  -o PATH          write PATH, or the usual name into the folder PATH; - is\n"
-    "                   standard output\n"
-    "  --name TAG       name the identifiers (and the file) after the C identifier TAG\n"
-    "  --exit-zero      end with status 0 instead of 1 when the file is written\n"
-    "  --const          static const tables, kept in flash by firmware builds\n"
-    "  --format FORMAT  classic (the default) or compact: each glyph cropped to its\n"
-    "                   ink and bit-packed, drawn by the glyphmill::text library;\n"
-    "                   the characters are chosen by code point\n"
-    "  --strict         refuse a face that is not installed (status 2) instead of\n"
-    "                   drawing Windows' fallback face in its place\n"
-    "  --preview FILE   also draw every glyph into the PNG picture FILE:\n"
-    "                   --preview dejavu.png\n"
-    "  --font-file PATH capture a font file that is not installed (TrueType,\n"
-    "                   OpenType, FON; PCF and BDF on Linux); a face after the\n"
-    "                   options chooses among its families: --font-file my.bdf\n"
-    "  -h, --help       this text;  --version  the version\n"
+    "Options, before the face, each once; a value follows as the next argument or\n"
+    "after = (--pixels=12), and -- ends the options:\n";
+static const char usage_tail[] =
     "A style, a code page other than the default, or Unicode is added to the face in\n"
     "the name:\n"
     "  glyphmill --pixels 12 --bold --charset russian \"DejaVu Sans\"\n"
     "writes winDejaVuSansBold125114x14.c.\n"
     "Exit status: 1 when the file was written (0 with --exit-zero), 0 when the window\n"
     "was closed first, 2 on failure.\n";
+
+static std::string usage() {
+    std::string text = usage_head;
+    put_option_help(glyphmill_option_table(),
+                    [&text](const char* piece, size_t length) { text.append(piece, length); });
+    return text + usage_tail;
+}
 
 // Every message reaches the user through here, as one line with every byte a user gave shown
 // safely.
@@ -335,7 +312,7 @@ static int capture_font_of_tail(const char* tail) {
     run.ansi_face = ansi_text(options.face_tail);
     options.face_tail = run.ansi_face.c_str();
 #endif
-    if (options.action == Action::help) return print_text(usage);
+    if (options.action == Action::help) return print_text(usage().c_str());
     if (options.action == Action::version) return print_text("glyphmill " GLYPHMILL_VERSION "\n");
     if (unicode_capture(options) && !choose_code_points(options, captured.chosen, error))
         return fail(error);

@@ -17,6 +17,14 @@ namespace {
 
 using Points = std::vector<uint32_t>;
 
+// The code points of --unicode's list, read and added as a run does.
+bool add_code_list(const std::string& list, CodeSet& set, std::string& error) {
+    std::vector<NumberRange> ranges;
+    if (!read_code_ranges(list, ranges, error)) return false;
+    add_code_ranges(ranges, set);
+    return true;
+}
+
 TEST(CodeSet, RangesInEveryNotation) {
     struct Case {
         const char* ranges;
@@ -37,14 +45,14 @@ TEST(CodeSet, RangesInEveryNotation) {
         SCOPED_TRACE(c.ranges);
         CodeSet set;
         std::string error;
-        ASSERT_TRUE(add_code_ranges(c.ranges, set, error)) << error;
+        ASSERT_TRUE(add_code_list(c.ranges, set, error)) << error;
         EXPECT_EQ(code_points_of(set), c.points);
     }
     for (const char* bad :
          {"", "x", "-5", "0x", "U+", "1-", "1-2-3", "0x110000", "U+FFFFFFFFF", "5-4", "65,"}) {
         CodeSet set;
         std::string error;
-        EXPECT_FALSE(add_code_ranges(bad, set, error)) << bad;
+        EXPECT_FALSE(add_code_list(bad, set, error)) << bad;
         EXPECT_EQ(error.find("--unicode: \""), 0u) << error;
         EXPECT_EQ(error.find('\n'), std::string::npos);
     }
@@ -69,7 +77,7 @@ TEST(CodeSet, RangesAcrossWordEdges) {
         SCOPED_TRACE(text);
         CodeSet set;
         std::string error;
-        ASSERT_TRUE(add_code_ranges(text, set, error)) << error;
+        ASSERT_TRUE(add_code_list(text, set, error)) << error;
         Points points = code_points_of(set);
         ASSERT_EQ(points.size(), range[1] - range[0] + 1);
         EXPECT_EQ(points.front(), range[0]);
@@ -87,12 +95,12 @@ TEST(CodeSet, RepeatsTakeNoMoreRoom) {
     for (int repeat = 1; repeat < 400; ++repeat) ranges += ",0-0x10FFFF";
     CodeSet set;
     std::string error;
-    ASSERT_TRUE(add_code_ranges(ranges, set, error)) << error;
+    ASSERT_TRUE(add_code_list(ranges, set, error)) << error;
     EXPECT_EQ(set.bits.size(), 0x110000u / 64);
     EXPECT_EQ(code_points_of(set).size(), 0x110000u);
 
     CaptureOptions options{};
-    options.unicode = ranges;
+    ASSERT_TRUE(read_code_ranges(ranges, options.unicode, error)) << error;
     Points points;
     ASSERT_TRUE(choose_code_points(options, points, error)) << error;
     EXPECT_EQ(points.size(), 0x110000u - 0x800u) << "all but the surrogates";
@@ -131,7 +139,7 @@ TEST(CodeSet, UnionOfAllThreeSortedOnce) {
     std::ofstream(path, std::ios::binary) << "\xef\xbb\xbf"
                                              "CA\r\n\xd0\x96\n";
     CaptureOptions options{};
-    options.unicode = "0x41-0x42,U+D7FF-U+E000";
+    options.unicode = {{0x41, 0x42}, {0xD7FF, 0xE000}};
     options.chars_given = true;
     options.chars = "BAD";
     options.chars_file_given = true;
@@ -165,7 +173,7 @@ TEST(CodeSet, UnionOfAllThreeSortedOnce) {
     remove(path.c_str());
 
     CaptureOptions surrogates{};
-    surrogates.unicode = "U+D800-U+DFFF";
+    surrogates.unicode = {{0xD800, 0xDFFF}};
     EXPECT_FALSE(choose_code_points(surrogates, points, error));
     EXPECT_EQ(error, "the characters asked for hold none to capture (line ends and UTF-16 "
                      "surrogates are none)");

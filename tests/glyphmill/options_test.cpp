@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -219,18 +220,28 @@ TEST(ParseOptions, FormatIsClassicUnlessCompactIsAsked) {
 TEST(ParseOptions, UnicodeOptionsKeepWhatWasGiven) {
     struct Case {
         const char* tail;
-        std::string unicode;
+        std::vector<NumberRange> unicode;
         bool chars_given;
         std::string chars;
         std::string chars_file;
         std::string face_tail;
     };
     const Case cases[] = {
-        {"x", "", false, "", "", "x"},
-        {"--unicode U+0020-U+007E,0x400-0x45F x", "U+0020-U+007E,0x400-0x45F", false, "", "", "x"},
-        {"--chars \"Hello, W\xc3\xb6rld\" x", "", true, "Hello, W\xc3\xb6rld", "", "x"},
-        {"--chars \"\" x", "", true, "", "", "x"},
-        {"--chars-file \"my text.txt\" --unicode 0x20 x", "0x20", false, "", "my text.txt", "x"},
+        {"x", {}, false, "", "", "x"},
+        {"--unicode U+0020-U+007E,0x400-0x45F x",
+         {{0x20, 0x7E}, {0x400, 0x45F}},
+         false,
+         "",
+         "",
+         "x"},
+        {"--chars \"Hello, W\xc3\xb6rld\" x", {}, true, "Hello, W\xc3\xb6rld", "", "x"},
+        {"--chars \"\" x", {}, true, "", "", "x"},
+        {"--chars-file \"my text.txt\" --unicode 0x20 x",
+         {{0x20, 0x20}},
+         false,
+         "",
+         "my text.txt",
+         "x"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tail);
@@ -244,7 +255,7 @@ TEST(ParseOptions, UnicodeOptionsKeepWhatWasGiven) {
         EXPECT_EQ(options.chars_file, c.chars_file);
         EXPECT_EQ(options.face_tail, c.face_tail);
         EXPECT_EQ(unicode_capture(options),
-                  c.unicode.size() || c.chars_given || !c.chars_file.empty());
+                  !c.unicode.empty() || c.chars_given || !c.chars_file.empty());
     }
 }
 

@@ -352,7 +352,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ScanhexFile, testing::ValuesIn(cases),
 const ScanhexResult five_bytes_listed = cases[0].want;
 
 const char usage[] =
-    "usage: scanhex [options] [file]\n"
+    "usage: scanhex [options] [--] [file]\n"
     "Lists the scan data of a JPEG file as 32-bit hexadecimal words, one per line.\n"
     "The file defaults to \"80x80.jpg\" in the working directory; \"-\" is standard input.\n"
     "  --segments          find the scan by the segment lengths from the start of image\n"
@@ -362,7 +362,8 @@ const char usage[] =
     "  --little-endian     reverse the four bytes of each word\n"
     "  -q                  nothing on standard error but a failure's message\n"
     "  -h, --help          show this help\n"
-    "Each option may be given once.\n"
+    "Each option may be given once; a value may also follow \"=\" (-i=logo), and \"--\"\n"
+    "ends the options.\n"
     "Examples: scanhex --segments --scan-only -q -i logo --little-endian logo.jpg >logo.c\n"
     "          scanhex --info photo.jpg\n";
 
@@ -403,6 +404,24 @@ TEST(ScanhexCommandLine, OptionCombinations) {
                     {"0 SOI 0\n2 SOS 12\n", "Data read error(1)\n", 1});
 }
 
+// A value joined with "=" is the value given as the next argument, and "--" ends the options,
+// so that a file whose name begins with "-" can follow it.
+TEST(ScanhexCommandLine, JoinedValuesAndTheOptionsEnd) {
+    TempDir dir;
+    write_file(dir.path + "/80x80.jpg", cases[0].file);
+    write_file(dir.path + "/-q", cases[0].file);
+    const ScanhexResult c_array = {"#include <stdint.h>\n\nconst uint32_t scan[] = {\n"
+                                   "    0x01234567,\n    0x89000000,\n};\n"
+                                   "const uint32_t scan_len = 5;\n",
+                                   "", 0};
+    expect_same_run(run_scanhex({"--c-array=scan", "-q"}, dir.path), c_array);
+    expect_same_run(run_scanhex({"-q", "-i=scan"}, dir.path), c_array);
+    expect_same_run(run_scanhex({"-q", "--", "-q"}, dir.path), {five_bytes_listed.out, "", 0});
+    expect_same_run(run_scanhex({"--"}, dir.path), five_bytes_listed);
+    // "-" after "--" is still standard input, here an empty one.
+    expect_same_run(run_scanhex({"-q", "--", "-"}, dir.path), {"", "Data read error(1)\n", 1});
+}
+
 struct RefusedCase {
     const char* name;
     std::vector<std::string> args;
@@ -420,9 +439,16 @@ const std::string reserved_fault = "names that begin with _ are reserved for C a
 const RefusedCase refused_cases[] = {
     {"UnknownOption", {"-x"}, "unknown option \"-x\""},
     {"NearMiss", {"--segment"}, "unknown option \"--segment\""},
-    {"ValueJoinedToTheOption", {"--c-array=scan"}, "unknown option \"--c-array=scan\""},
+    {"NearMissWithAValue", {"--c-arr=scan"}, "unknown option \"--c-arr=scan\""},
+    {"FlagWithAValue", {"--segments=yes"}, "--segments takes no value"},
+    {"ShortFlagWithAValue", {"-q="}, "-q takes no value"},
+    {"EmptyJoinedName", {"--c-array="}, "--c-array \"\": not a C identifier"},
+    {"JoinedNameChecked", {"-i=int"}, "-i \"int\": a C keyword"},
     {"ShortOptionsJoined", {"-qi", "scan"}, "unknown option \"-qi\""},
-    {"EndOfOptions", {"--", "a.jpg"}, "unknown option \"--\""},
+    {"SecondFileAfterTheOptionsEnd",
+     {"a.jpg", "--", "-q"},
+     "a second file \"-q\", after \"a.jpg\""},
+    {"HelpBesideTheOptionsEnd", {"-h", "--"}, "-h goes alone, not with \"--\""},
     // The line stays one line and cannot steer a terminal.
     {"ControlCharactersShownAsQuestionMarks", {"-x\n\x1b[31m"}, "unknown option \"-x??[31m\""},
     {"SecondFile", {"a.jpg", "b.jpg"}, "a second file \"b.jpg\", after \"a.jpg\""},
@@ -440,6 +466,8 @@ const RefusedCase refused_cases[] = {
     {"QuietTwice", {"-q", "-q"}, "-q given twice"},
     {"CArrayTwice", {"-i", "a", "-i", "a"}, "-i given twice"},
     {"CArrayTwiceInBothSpellings", {"-i", "a", "--c-array", "b"}, "--c-array given twice"},
+    {"CArrayTwiceJoined", {"--c-array=a", "-i=b"}, "-i given twice"},
+    {"FlagTwiceWithAValue", {"-q", "-q=1"}, "-q given twice"},
 
     {"InfoWithScanOnly",
      {"--info", "--scan-only"},

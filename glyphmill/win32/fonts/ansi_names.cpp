@@ -5,6 +5,7 @@
 // character above 0x7F that the conversion keeps, as Windows' conversion was seen to map it
 // under Wine.
 #include "objects.h"
+#include "utf8.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -144,17 +145,7 @@ std::string ansi_from_utf8(const char* text) {
 std::string utf8_from_ansi(const char* text) {
     std::string utf8;
     for (const unsigned char* c = reinterpret_cast<const unsigned char*>(text); *c; ++c) {
-        uint32_t point = *c < 0x80 ? *c : code_point(ANSI_CHARSET, *c);
-        if (point < 0x80) {
-            utf8 += char(point);
-        } else if (point < 0x800) {
-            utf8 += char(0xC0 | (point >> 6));
-            utf8 += char(0x80 | (point & 0x3F));
-        } else {
-            utf8 += char(0xE0 | (point >> 12));
-            utf8 += char(0x80 | ((point >> 6) & 0x3F));
-            utf8 += char(0x80 | (point & 0x3F));
-        }
+        append_utf8(utf8, *c < 0x80 ? *c : code_point(ANSI_CHARSET, *c));
     }
     return utf8;
 }

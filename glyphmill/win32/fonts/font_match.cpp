@@ -3,6 +3,7 @@
 // asked for, the style nearest the weight and slant asked for, and Windows' substitutions and
 // fallback faces. fontconfig lists the installed fonts; Windows' own come from fonts-wine.
 #include "objects.h"
+#include "utf8.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -74,19 +75,6 @@ bool same_family(const char* a, const char* b) {
         if (!*a) return true;
         ++a;
         ++b;
-    }
-}
-
-static void append_utf8(std::string& text, uint32_t c) {
-    if (c < 0x80) {
-        text += char(c);
-    } else if (c < 0x800) {
-        text += char(0xC0 | (c >> 6));
-        text += char(0x80 | (c & 0x3F));
-    } else {
-        text += char(0xE0 | (c >> 12));
-        text += char(0x80 | ((c >> 6) & 0x3F));
-        text += char(0x80 | (c & 0x3F));
     }
 }
 
