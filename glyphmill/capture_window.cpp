@@ -353,11 +353,20 @@ int WINAPI WinMain(HINSTANCE this_instance, HINSTANCE, LPSTR tail, int) {
         report_no_font();
         return 2;
     }
+    char missing[256];
+    char drawn[160];
+    bool fallback = find_fallback(font, options, missing, sizeof missing, drawn, sizeof drawn);
+    char escaped[1600];
+    escape_text(options.font_file.c_str(), escaped, sizeof escaped);
+    // A font file whose face Windows will not draw in the code page asked for (its OS/2
+    // code-page bits do not list it) is refused rather than passed over for another font.
+    if (fallback && !options.font_file.empty()) {
+        report_failure("cannot capture %s: %s", escaped, missing);
+        return 2;
+    }
 #ifdef _WIN32
     if (!options.font_file.empty() && !is_drawn_from_file(font, options.font_file.c_str())) {
-        char escaped[1600];
         char family[160];
-        escape_text(options.font_file.c_str(), escaped, sizeof escaped);
         escape_text(options.face_tail, family, sizeof family);
         report_failure("cannot capture %s: Windows draws an installed font of its family %s "
                        "instead, as it does where their weight and slant are the same; --bold or "
@@ -366,9 +375,7 @@ int WINAPI WinMain(HINSTANCE this_instance, HINSTANCE, LPSTR tail, int) {
         return 2;
     }
 #endif
-    char missing[256];
-    char drawn[160];
-    if (find_fallback(font, options, missing, sizeof missing, drawn, sizeof drawn)) {
+    if (fallback) {
         if (options.strict) {
             report_failure("%s; --strict refuses to draw %s instead", missing, drawn);
             return 2;
