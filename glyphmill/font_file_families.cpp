@@ -11,7 +11,9 @@ static uint32_t big_endian(const std::string& data, size_t at, int bytes) {
 }
 
 // The family of the font whose table directory starts at font, from its 'name' table: records
-// of platform 3 (Windows), encoding 0 (symbol), 1 (BMP) or 10 (full Unicode), in UTF-16BE.
+// of platform 3 (Windows), encoding 0 (symbol), 1 (BMP) or 10 (full Unicode), in UTF-16BE, US
+// English first; where there is none, as Windows reads such a font, those of platform 1
+// (Macintosh), encoding 0 (Roman), English first, whose bytes past ASCII become '?'.
 static std::string family_of(const std::string& data, size_t font) {
     uint32_t tables = big_endian(data, font + 4, 2);
     size_t name = 0;
@@ -24,25 +26,33 @@ static std::string family_of(const std::string& data, size_t font) {
     uint32_t count = big_endian(data, name + 2, 2);
     size_t strings = name + big_endian(data, name + 4, 2);
     std::string best;
-    bool best_english = false;
+    int best_rank = 0; // 4: Windows US English, 3: other Windows, 2: Mac English, 1: other Mac
     for (uint32_t r = 0; r < count; ++r) {
         size_t record = name + 6 + 12 * size_t(r);
         uint32_t platform = big_endian(data, record, 2);
         uint32_t encoding = big_endian(data, record + 2, 2);
         uint32_t language = big_endian(data, record + 4, 2);
-        if (platform != 3 || (encoding != 0 && encoding != 1 && encoding != 10) ||
-            big_endian(data, record + 6, 2) != 1 || (!best.empty() && best_english))
-            continue;
+        bool windows = platform == 3 && (encoding == 0 || encoding == 1 || encoding == 10);
+        bool mac = platform == 1 && encoding == 0;
+        int rank = windows ? (language == 0x409 ? 4 : 3) : mac ? (language == 0 ? 2 : 1) : 0;
+        if (rank <= best_rank || big_endian(data, record + 6, 2) != 1) continue;
         size_t at = strings + big_endian(data, record + 10, 2);
         size_t length = big_endian(data, record + 8, 2);
         if (at + length > data.size()) continue;
         std::string family;
-        for (size_t i = 0; i + 1 < length; i += 2) {
-            uint32_t c = big_endian(data, at + i, 2);
-            family += c < 0x100 ? char(c) : '?';
+        if (windows) {
+            for (size_t i = 0; i + 1 < length; i += 2) {
+                uint32_t c = big_endian(data, at + i, 2);
+                family += c < 0x100 ? char(c) : '?';
+            }
+        } else {
+            for (size_t i = 0; i < length; ++i) {
+                unsigned char c = uint8_t(data[at + i]);
+                family += c < 0x80 ? char(c) : '?';
+            }
         }
         best = family;
-        best_english = language == 0x409;
+        best_rank = rank;
     }
     return best;
 }
