@@ -93,6 +93,34 @@ static bool is_collection_too_large(FILE* file, unsigned long* count) {
     return *count > max_collection_fonts;
 }
 
+// A BDF font names its character set in the properties CHARSET_REGISTRY and CHARSET_ENCODING,
+// both optional. Without either no code page is known for it: FreeType gives its glyphs no
+// Unicode character map, and Wine draws it for no Windows code page. The first of the two that
+// the font lacks, or none; the properties come before the glyphs, so the file is read up to
+// CHARS at most.
+static const char* missing_bdf_charset_property(FILE* file) {
+    static const char* const properties[] = {"CHARSET_REGISTRY", "CHARSET_ENCODING"};
+    bool found[2] = {false, false};
+    char line[256];
+    rewind(file);
+    if (!fgets(line, sizeof line, file) || strncmp(line, "STARTFONT", 9) != 0) return nullptr;
+    bool line_start = strchr(line, '\n') != nullptr;
+    while (fgets(line, sizeof line, file)) {
+        bool starts = line_start;
+        line_start = strchr(line, '\n') != nullptr;
+        if (!starts) continue;
+        if (strncmp(line, "CHARS", 5) == 0 && isspace((unsigned char)line[5])) break;
+        for (int i = 0; i < 2; ++i) {
+            size_t length = strlen(properties[i]);
+            found[i] = found[i] || (strncmp(line, properties[i], length) == 0 &&
+                                    isspace((unsigned char)line[length]));
+        }
+    }
+    for (int i = 0; i < 2; ++i)
+        if (!found[i]) return properties[i];
+    return nullptr;
+}
+
 // Windows names a file's faces nowhere but in the list of families, so the file's families are
 // those the list gains by adding it. A family that is installed already is listed before, and
 // cannot be told from the installed one by name; then the file's own name table names it.
@@ -106,10 +134,18 @@ bool add_private_font(const char* path, char* face, size_t face_size, char* erro
     }
     unsigned long count = 0;
     bool too_large = is_collection_too_large(file, &count);
+    const char* missing = too_large ? nullptr : missing_bdf_charset_property(file);
     fclose(file);
     if (too_large) {
         snprintf(error, error_size, "%s is a collection of %lu fonts; glyphmill reads at most %lu",
                  path, count, max_collection_fonts);
+        return false;
+    }
+    if (missing) {
+        snprintf(error, error_size,
+                 "%s is a BDF font without the property %s; no code page is known for its "
+                 "characters",
+                 path, missing);
         return false;
     }
     FamilyList before = font_families();
