@@ -70,6 +70,14 @@ std::vector<MadeFontFile> made_font_files() {
          true},
         {"mac-names-copy.ttf",
          made("Made Mac Names", [](SfntFontSpec& s) { s.windows_names = false; }), false},
+        {"strikes-only.ttf", made("Made Strikes", [](SfntFontSpec& s) { s.outlines = false; }),
+         false},
+        {"type-one.pfb",
+         std::string("\x80\x01\x2A\x00\x00\x00", 6) +
+             "%!PS-AdobeFont-1.0: MadeTypeOne 001.000\n/FontName /MadeTypeOne def\n",
+         false},
+        {"type-one.pfa", "%!PS-AdobeFont-1.0: MadeTypeOne 001.000\n/FontName /MadeTypeOne def\n",
+         false},
         {"no-registry.bdf", without_line(bdf_font("Made Bdf", 5), "CHARSET_REGISTRY", 5), false},
         {"no-encoding.bdf", without_line(bdf_font("Made Bdf", 5), "CHARSET_ENCODING", 5), false},
     };
@@ -79,6 +87,8 @@ std::vector<MadeFontRun> made_font_runs() {
     const std::string no_face = "glyphmill: cannot capture @";
     const std::string bdf = " is a BDF font without the property ";
     const std::string unknown = "; no code page is known for its characters\n";
+    const std::string undrawn = ", which Windows does not draw; glyphmill captures TrueType and "
+                                "OpenType outlines, Windows FON, BDF and PCF files\n";
     return {
         {"OS/2 version 0 has no code-page fields: Latin 1",
          {"--font-file", "@zero-fields.ttf"},
@@ -148,6 +158,24 @@ std::vector<MadeFontRun> made_font_runs() {
          "",
          30,
          97},
+        {"TrueType without outlines: bitmap strikes alone",
+         {"--font-file", "@strikes-only.ttf"},
+         2,
+         "glyphmill: @strikes-only.ttf is a font of bitmap strikes without outlines" + undrawn,
+         0,
+         0},
+        {"Type 1, PFB",
+         {"--font-file", "@type-one.pfb"},
+         2,
+         "glyphmill: @type-one.pfb is a Type 1 font" + undrawn,
+         0,
+         0},
+        {"Type 1, PFA",
+         {"--font-file", "@type-one.pfa", "Made Type One"},
+         2,
+         "glyphmill: @type-one.pfa is a Type 1 font" + undrawn,
+         0,
+         0},
         {"BDF without CHARSET_REGISTRY",
          {"--font-file", "@no-registry.bdf"},
          2,

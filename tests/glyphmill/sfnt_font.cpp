@@ -285,10 +285,10 @@ std::string cff_table(const SfntFontSpec& spec) {
 
 std::string sfnt_font(const SfntFontSpec& spec) {
     std::vector<std::pair<std::string, std::string>> tables;
-    if (spec.cff) tables.emplace_back("CFF ", cff_table(spec));
+    if (spec.cff && spec.outlines) tables.emplace_back("CFF ", cff_table(spec));
     tables.emplace_back("OS/2", os2_table(spec));
     tables.emplace_back("cmap", cmap_table());
-    if (!spec.cff) {
+    if (!spec.cff && spec.outlines) {
         std::string glyf, loca;
         glyf_and_loca(glyf, loca);
         tables.emplace_back("glyf", glyf);
