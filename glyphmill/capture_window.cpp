@@ -21,6 +21,7 @@
 #include "font_check.h"
 #include "font_choice.h"
 #include "font_fallback.h"
+#include "font_outlines.h"
 #include "font_preview.h"
 #include "font_source.h"
 #include "ink_check.h"
@@ -351,6 +352,15 @@ int WINAPI WinMain(HINSTANCE this_instance, HINSTANCE, LPSTR tail, int) {
     font = choose_font(options);
     if (!font) {
         report_no_font();
+        return 2;
+    }
+    char outline_face[LF_FACESIZE] = "";
+    if (!has_outlines(font, outline_face, sizeof outline_face)) {
+        char escaped_face[4 * LF_FACESIZE];
+        escape_text(outline_face, escaped_face, sizeof escaped_face);
+        report_failure("cannot capture \"%s\": the face has no outlines (its glyf and CFF tables "
+                       "are missing or empty), and Windows draws its characters blank",
+                       escaped_face);
         return 2;
     }
     char missing[256];

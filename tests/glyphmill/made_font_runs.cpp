@@ -72,6 +72,8 @@ std::vector<MadeFontFile> made_font_files() {
          made("Made Mac Names", [](SfntFontSpec& s) { s.windows_names = false; }), false},
         {"strikes-only.ttf", made("Made Strikes", [](SfntFontSpec& s) { s.outlines = false; }),
          false},
+        {"strikes-only-installed.ttf",
+         made("Made Installed Strikes", [](SfntFontSpec& s) { s.outlines = false; }), true},
         {"type-one.pfb",
          std::string("\x80\x01\x2A\x00\x00\x00", 6) +
              "%!PS-AdobeFont-1.0: MadeTypeOne 001.000\n/FontName /MadeTypeOne def\n",
@@ -162,6 +164,13 @@ std::vector<MadeFontRun> made_font_runs() {
          {"--font-file", "@strikes-only.ttf"},
          2,
          "glyphmill: @strikes-only.ttf is a font of bitmap strikes without outlines" + undrawn,
+         0,
+         0},
+        {"an installed face without outlines",
+         {"Made Installed Strikes"},
+         2,
+         "glyphmill: cannot capture \"Made Installed Strikes\": the face has no outlines (its glyf "
+         "and CFF tables are missing or empty), and Windows draws its characters blank\n",
          0,
          0},
         {"Type 1, PFB",

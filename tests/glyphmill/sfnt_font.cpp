@@ -170,10 +170,10 @@ void box_glyph(std::string& glyf) {
     for (int dy : {0, box_top, 0, -box_top}) put16(glyf, dy);
 }
 
-void glyf_and_loca(std::string& glyf, std::string& loca) {
+void glyf_and_loca(std::string& glyf, std::string& loca, bool outlines) {
     for (int glyph = 0; glyph < glyph_count; ++glyph) {
         put32(loca, uint32_t(glyf.size()));
-        if (is_box(glyph)) box_glyph(glyf);
+        if (outlines && is_box(glyph)) box_glyph(glyf);
     }
     put32(loca, uint32_t(glyf.size()));
 }
@@ -288,9 +288,9 @@ std::string sfnt_font(const SfntFontSpec& spec) {
     if (spec.cff && spec.outlines) tables.emplace_back("CFF ", cff_table(spec));
     tables.emplace_back("OS/2", os2_table(spec));
     tables.emplace_back("cmap", cmap_table());
-    if (!spec.cff && spec.outlines) {
+    if (!spec.cff) {
         std::string glyf, loca;
-        glyf_and_loca(glyf, loca);
+        glyf_and_loca(glyf, loca, spec.outlines);
         tables.emplace_back("glyf", glyf);
         tables.emplace_back("loca", loca);
     }

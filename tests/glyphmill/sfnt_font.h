@@ -12,7 +12,7 @@ struct SfntFontSpec {
     uint16_t first_char_index = 0x20; // OS/2 usFirstCharIndex
     uint16_t last_char_index = 0x7E;  // OS/2 usLastCharIndex
     bool cff = false;                 // CFF outlines instead of TrueType ones
-    bool outlines = true;             // false: no glyf (nor CFF) table, as a bitmap-only font
+    bool outlines = true;             // false: an empty glyf table, as a bitmap-only font has
     bool windows_names = true;        // false: the names on the Macintosh platform alone
 };
 
