@@ -221,8 +221,8 @@ static bool has_charset(const MappedFace& face, BYTE charset) {
     return has_code_page(face, code_page_bit(charset));
 }
 
-// A private font file's face is chosen by the same rule. Formats Windows itself cannot open
-// (BDF, PCF) have no code pages of their own and are drawn in the set asked for.
+// A private font file's face is chosen by the same rule. BDF and PCF faces, which Windows
+// itself cannot open, are drawn in the set asked for, as the Linux build has drawn them.
 bool file_face_has_charset(const char* path, int index, BYTE charset) {
     MappedFace mapped;
     if (!read_face(path, index, mapped)) return false;
