@@ -12,6 +12,7 @@ std::string made(const std::string& family, void (*change)(SfntFontSpec& spec)) 
     return sfnt_font(spec);
 }
 
+// The BDF text without the property line that begins so, its count of properties set anew.
 std::string without_line(std::string text, const std::string& starting, int properties) {
     size_t at = text.find(starting);
     text.erase(at, text.find('\n', at) + 1 - at);
