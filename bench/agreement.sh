@@ -7,20 +7,27 @@
 #       lists every difference, face by face.
 #   bench/agreement.sh --broad
 #       Every tail in bench/agreement-broad.txt, from the font packages below, which it
-#       installs: "runs N, byte-identical M, glyphs identical X of Y (where both drew the same
-#       font)", then the differences grouped by cause. The font file each build drew from is
-#       watched from outside: strace for the Linux build, Wine's font channel for the other.
+#       installs: "runs N, byte-identical M, refused alike K, agreeing M+K, glyphs identical X
+#       of Y (where both drew the same font)", then the differences grouped by cause. A run
+#       that both builds refuse with the same line is an agreement. The font file each build
+#       drew from is watched from outside: strace for the Linux build, Wine's font channel for
+#       the other.
 #   bench/agreement.sh --all [--out DIR] [LIST]
 #       The sweep: installs the broad packages and many more (CJK, Indic, Hebrew, Arabic, Thai,
 #       CFF, variable and bitmap-strike fonts), then captures every family name and every full
 #       name that fontconfig lists at the default size, and a sample of them in other sizes,
 #       styles and code pages; or only the tails of LIST (one run a line, as in
 #       agreement-broad.txt). The Windows build runs again wherever its file differs from the
-#       Linux build's; runs whose two Windows files differ are left out of the figures. DIR (default build/sweep) keeps the list of
-#       runs (runs.tsv), the report (report.txt) and every capture, in DIR/work/N.
+#       Linux build's; runs whose two Windows files differ are left out of the figures. DIR
+#       (default build/sweep) keeps the list of runs (runs.tsv), the report (report.txt) and
+#       every capture, in DIR/work/N.
+# A Windows run that Wine fails to start (it cannot map the shared user data) is started again
+# by wine-batch.sh; one that never started is left out of the figures.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
+# shellcheck source=bench/agreement-runs.sh
+. bench/agreement-runs.sh
 mode=six
 details=()
 out=$root/build/sweep
@@ -211,19 +218,6 @@ capture() {
     fi
 }
 
-linux_font() {
-    sed -n 's/^[0-9]* *openat([^"]*"\([^"]*\)".*= [0-9][0-9]*$/\1/p' "$1" |
-        grep -iE '\.(ttf|ttc|otf|otc|pfb|pfa|fon|fnt|pcf|pcf\.gz|bdf|bdf\.gz|otb)$' | tail -n 1 |
-        xargs -r realpath
-}
-
-# Wine names the file it chose as a Windows path: drive Z: is the Linux root, C: the prefix.
-windows_font() {
-    grep -a 'select_font Chosen:' "$1" | tail -n 1 | sed 's/.*(L"\(.*\)"\/[^"]*$/\1/' |
-        sed -e 's/\\\\/\//g' -e 's|^/??/Z:||' -e "s|^/??/C:/windows/fonts/|$WINEPREFIX/drive_c/windows/Fonts/|I" -e "s|^/??/C:|$WINEPREFIX/drive_c|" |
-        xargs -r -d '\n' realpath
-}
-
 if [ "$mode" = six ]; then
     files=()
     for i in "${!tails[@]}"; do
@@ -241,16 +235,18 @@ for i in "${!tails[@]}"; do
     windows=windows
     again=()
     if [ -e "$work/$i/windows2.status" ]; then
-        # Wine under load now and then fails to open the capture window: the second run stands
-        # in for such a first one.
-        if grep -q 'cannot open the capture window' "$work/$i/windows.err"; then windows=windows2; fi
+        # Wine under load now and then fails to open the capture window, or to start at all
+        # after wine-batch.sh's retries: the second run stands in for such a first one.
+        if grep -qE 'cannot open the capture window|failed to map the shared user data' \
+            "$work/$i/windows.err"; then windows=windows2; fi
         again=("$(capture "$work/$i/windows2")")
     elif [ "$mode" = all ]; then
         again=("$(capture "$work/$i/windows")")
     fi
-    printf '%s\t%s\t%s\t%s\t%s' "${tails[$i]//$'\t'/ }" "$(capture "$work/$i/linux")" \
+    printf '%s\t%s\t%s\t%s\t%s\t%s\t%s' "${tails[$i]//$'\t'/ }" "$(capture "$work/$i/linux")" \
         "$(capture "$work/$i/$windows")" "$(linux_font "$work/$i/linux.trace")" \
-        "$(windows_font "$work/$i/$windows.err")"
+        "$(windows_font "$work/$i/$windows.err")" "$(own_line "$work/$i/linux.err")" \
+        "$(own_line "$work/$i/$windows.err")"
     if [ "$mode" = all ]; then printf '\t%s' "${again[0]}"; fi
     printf '\n'
 done >"$work/runs"

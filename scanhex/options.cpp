@@ -1,5 +1,7 @@
 #include "options.h"
 
+#include "c_library_names.h"
+
 #include <cstring>
 #include <string_view>
 
@@ -93,57 +95,11 @@ bool is_c_keyword(const char* name) {
     return false;
 }
 
-// Removes prefix from the front of text, if it stands there.
-bool take(std::string_view& text, std::string_view prefix) {
-    if (!text.starts_with(prefix)) return false;
-    text.remove_prefix(prefix.size());
-    return true;
-}
-
-bool take_digits(std::string_view& text) {
-    size_t count = 0;
-    while (count < text.size() && text[count] >= '0' && text[count] <= '9') ++count;
-    text.remove_prefix(count);
-    return count > 0;
-}
-
-bool is_limit_suffix(std::string_view text) {
-    return text == "_MIN" || text == "_MAX" || text == "_WIDTH" || text == "_C";
-}
-
-// The array needs <stdint.h>, so a name that the header defines would clash
-// with it. The widths N are not the header's four alone: it may define any
-// width the machine has (int24_t), so the families are matched as patterns.
-bool is_stdint_name(std::string_view name) {
-    std::string_view rest = name;
-    take(rest, "u");
-    if (take(rest, "int")) {
-        // [u]intN_t, [u]int_leastN_t, [u]int_fastN_t, [u]intptr_t, [u]intmax_t
-        if (rest == "ptr_t" || rest == "max_t") return true;
-        if (!take(rest, "_least")) take(rest, "_fast");
-        return take_digits(rest) && rest == "_t";
-    }
-    rest = name;
-    take(rest, "U");
-    if (take(rest, "INT")) {
-        // Their limits and constant macros: INT8_MIN, UINT_LEAST16_MAX,
-        // INTPTR_WIDTH, UINT64_C, INTMAX_C.
-        if (take(rest, "PTR") || take(rest, "MAX")) return is_limit_suffix(rest);
-        if (!take(rest, "_LEAST")) take(rest, "_FAST");
-        return take_digits(rest) && is_limit_suffix(rest);
-    }
-    for (std::string_view type : {"PTRDIFF", "SIG_ATOMIC", "SIZE", "WCHAR", "WINT"}) {
-        rest = name;
-        if (take(rest, type) && rest != "_C" && is_limit_suffix(rest)) return true;
-    }
-    return false;
-}
-
-// Names that begin with __ or _ and a capital are the compiler's and the C
-// library's in every scope; <stdint.h> itself brings some (_STDINT_H,
-// __uint32_t on glibc).
+// Every name that begins with _ is the compiler's and the C library's at file
+// scope, where the array is defined (_STDINT_H, __uint32_t, glibc's
+// _tolower), whatever follows the _.
 bool is_reserved(const char* name) {
-    return name[0] == '_' && (name[1] == '_' || (name[1] >= 'A' && name[1] <= 'Z'));
+    return name[0] == '_';
 }
 
 // Why name cannot name the C array; no fault when it can.
@@ -153,10 +109,16 @@ Fault array_name_fault(const char* option, const char* name) {
     for (const char* macro : compiler_macros)
         if (strcmp(name, macro) == 0)
             return {"%s \"%s\": a macro that C compilers predefine", option, name};
-    if (is_stdint_name(name)) return {"%s \"%s\": a name that <stdint.h> defines", option, name};
+    if (strcmp(name, "main") == 0)
+        return {"%s \"%s\": the name of the program's entry point", option, name};
+    if (const char* header = c_library_header(name))
+        return {"%s \"%s\": a name that %s defines", option, name, header};
+    if (const char* header = c_library_reserving_header(name))
+        return {"%s \"%s\": a name that %s reserves", option, name, header};
     if (is_reserved(name))
-        return {"%s \"%s\": names that begin with __ or _ and a capital are reserved for C", option,
+        return {"%s \"%s\": names that begin with _ are reserved for C at file scope", option,
                 name};
+    // No refused name ends in _len, so NAME_len is free whenever NAME is.
     return {};
 }
 

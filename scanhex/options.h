@@ -21,17 +21,19 @@ struct Options {
 };
 
 // Why a command line is refused, as a fixed text in which each %s stands for
-// the argument first, then second, in turn.
+// the argument first, then second, then third, in turn.
 struct Fault {
     // Null for no fault.
     const char* format = nullptr;
     const char* first = nullptr;
     const char* second = nullptr;
+    const char* third = nullptr;
 };
 
 // Fills options from the arguments. A command line that must be answered with
 // the usage gives false and the fault, which names the argument at fault: an
 // unknown option, an option given twice (-i and --c-array are one option, -h
-// and --help too), a second file, a missing or unfit array name, help beside
-// anything else, or --info beside an option that shapes a listing.
+// and --help too), a second file, a missing or unfit array name (a keyword, a
+// name of the C library or of the compiler, main, or one that begins with _),
+// help beside anything else, or --info beside an option that shapes a listing.
 bool parse_options(int argc, char** argv, Options& options, Fault& fault);

@@ -498,7 +498,7 @@ void write_shown(const char* text) {
 // whose loading costs every run several milliseconds, a tenth of a listing
 // of 200 MB into /dev/null.
 void write_fault(const Fault& fault) {
-    const char* arguments[] = {fault.first, fault.second};
+    const char* arguments[] = {fault.first, fault.second, fault.third};
     const char* text = fault.format;
     write_all(err_fd, "scanhex: ", 9);
     for (const char* argument : arguments) {

@@ -13,6 +13,11 @@
 #   the system's configuration.
 # - --font-file against a plain capture of the same glyphs: the file is DejaVu Sans renamed to
 #   a family of its own, again with and without the 3,000 extra families.
+# - --font-file of large files of an installed family, whose own name tables name it, against a
+#   plain capture of the family: the collection wqy-zenhei.ttc (16 MB, three faces) and its
+#   first face written out as a TrueType font of its own (12 MB). Last a BDF font of 60,000
+#   glyphs (10 MB), which FreeType reads whole whenever it opens it, installed through a
+#   fontconfig file of its own (the system's leaves bitmap fonts out).
 # - --preview against a plain capture, at 11 and at 48 pixels.
 # - A 64-pixel capture of 0x20 to 0xFF against the same capture by the program as it was before
 #   the speed work (git revision GLYPHMILL_BASELINE, built into build/bench-baseline),
@@ -37,7 +42,8 @@ old_build=$root/build/bench-baseline
 # The program as it was writes its previews with stb_image_write (libstb-dev).
 {
     scripts/need-packages.sh cmake ninja-build g++ libfreetype-dev libfontconfig-dev \
-        fontconfig fonts-dejavu-core fonts-liberation fonts-wine libpng-dev valgrind libstb-dev
+        fontconfig fonts-dejavu-core fonts-liberation fonts-wine fonts-wqy-zenhei libpng-dev \
+        valgrind libstb-dev
     command -v npm > /dev/null || scripts/need-packages.sh nodejs npm
     cmake --preset default -B build/bench
     cmake --build build/bench --target glyphmill -j3
@@ -63,6 +69,7 @@ glyphmill=$root/build/bench/glyphmill/glyphmill
 old_glyphmill=$old_build/build/glyphmill/glyphmill
 converter=$tools/node_modules/.bin/lv_font_conv
 font=$(fc-match -f '%{file}' "DejaVu Sans")
+collection=$(fc-match -f '%{file}' "WenQuanYi Zen Hei")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -70,6 +77,19 @@ cd "$work"
 mkdir families cache
 "$tools/bench_fonts" families families 3000
 "$tools/bench_fonts" rename "$font" private.ttf "Bench Private Sans"
+"$tools/bench_fonts" face "$collection" 0 installed.ttf
+mkdir bitmap
+"$tools/bench_fonts" bitmap bitmap/large.bdf 60000
+cat > bitmap.conf << EOF
+<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig>
+  <cachedir>$work/cache</cachedir>
+  <dir>$work/bitmap</dir>
+</fontconfig>
+EOF
+bitmap=(env "FONTCONFIG_FILE=$work/bitmap.conf")
+"${bitmap[@]}" fc-cache "$work/bitmap"
 cat > extra.conf << EOF
 <?xml version="1.0"?>
 <!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
@@ -119,6 +139,13 @@ compare "--font-file / capture" most 1.3 \
     "$glyphmill" --font-file private.ttf :: "$glyphmill" "DejaVu Sans"
 compare "--font-file / capture, 3000 extra families" most 1.3 \
     "${extra[@]}" "$glyphmill" --font-file private.ttf :: "${extra[@]}" "$glyphmill" "DejaVu Sans"
+compare "--font-file wqy-zenhei.ttc / capture" most 1.3 \
+    "$glyphmill" --font-file "$collection" :: "$glyphmill" "WenQuanYi Zen Hei"
+compare "--font-file installed 12 MB .ttf / capture" most 1.3 \
+    "$glyphmill" --font-file installed.ttf :: "$glyphmill" "WenQuanYi Zen Hei"
+compare "--font-file installed 10 MB .bdf / capture" most 1.3 \
+    "${bitmap[@]}" "$glyphmill" --font-file bitmap/large.bdf "Bench Bitmap" :: \
+    "${bitmap[@]}" "$glyphmill" "Bench Bitmap"
 
 echo "== large glyphs and the preview"
 compare "64 px 0x20-0xFF, now / before" most 0.75 \

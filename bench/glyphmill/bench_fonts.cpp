@@ -6,6 +6,10 @@
 //                                           gives the family FAMILY
 //   bench_fonts collection DEST COUNT       a TrueType collection of COUNT faces that share
 //                                           every table but their names: family "Hostile N"
+//   bench_fonts face SOURCE INDEX DEST      face INDEX of the TrueType collection SOURCE as a
+//                                           TrueType font of its own, under the same names
+//   bench_fonts bitmap DEST COUNT           a BDF font of COUNT glyphs of 16 by 16 pixels from
+//                                           U+0020 on, family "Bench Bitmap"
 // A family name lives in the font's name table (name IDs 1, 4 and 6), so that is the one table
 // that differs from font to font. The small font has one glyph, a square at 'A'.
 #include <algorithm>
@@ -278,29 +282,51 @@ int write_families(const std::string& dir, int count) {
     return 0;
 }
 
+// The tables of the font whose table directory starts at font, its name table left out unless
+// asked for.
+bool font_tables(const std::string& source, const Bytes& file, size_t font, bool names,
+                 std::vector<Table>& tables) {
+    if (font + 12 > file.size() || get32(file, font) != 0x00010000) {
+        fprintf(stderr, "%s is not a TrueType font\n", source.c_str());
+        return false;
+    }
+    unsigned count = get16(file, font + 4);
+    for (unsigned i = 0; i < count && font + 12 + 16 * (i + 1) <= file.size(); ++i) {
+        size_t record = font + 12 + 16 * i;
+        std::string tag(file.begin() + long(record), file.begin() + long(record) + 4);
+        size_t offset = get32(file, record + 8);
+        size_t length = get32(file, record + 12);
+        if (offset + length > file.size()) {
+            fprintf(stderr, "%s: table %s lies outside the file\n", source.c_str(), tag.c_str());
+            return false;
+        }
+        if (tag == "name" && !names) continue;
+        tables.push_back(
+            {tag, Bytes(file.begin() + long(offset), file.begin() + long(offset + length))});
+    }
+    return true;
+}
+
 int rename_font(const std::string& source, const std::string& dest, const std::string& family) {
     Bytes font;
-    if (!read_file(source, font)) return 1;
-    if (font.size() < 12 || get32(font, 0) != 0x00010000) {
-        fprintf(stderr, "%s is not a TrueType font\n", source.c_str());
+    std::vector<Table> tables;
+    if (!read_file(source, font) || !font_tables(source, font, 0, false, tables)) return 1;
+    tables.push_back({"name", name_table(family)});
+    return write_file(dest, sfnt(tables)) ? 0 : 1;
+}
+
+// Face INDEX of a TrueType collection as a font file of its own, names and all.
+int extract_face(const std::string& source, int index, const std::string& dest) {
+    Bytes collection;
+    if (!read_file(source, collection)) return 1;
+    if (collection.size() < 12 || get32(collection, 0) != 0x74746366 || index < 0 ||
+        uint32_t(index) >= get32(collection, 8) || 16 + 4 * size_t(index) > collection.size()) {
+        fprintf(stderr, "%s is no TrueType collection with a face %d\n", source.c_str(), index);
         return 1;
     }
     std::vector<Table> tables;
-    unsigned count = get16(font, 4);
-    for (unsigned i = 0; i < count && 12 + 16 * (i + 1) <= font.size(); ++i) {
-        size_t record = 12 + 16 * i;
-        std::string tag(font.begin() + long(record), font.begin() + long(record) + 4);
-        size_t offset = get32(font, record + 8);
-        size_t length = get32(font, record + 12);
-        if (offset + length > font.size()) {
-            fprintf(stderr, "%s: table %s lies outside the file\n", source.c_str(), tag.c_str());
-            return 1;
-        }
-        if (tag == "name") continue;
-        tables.push_back(
-            {tag, Bytes(font.begin() + long(offset), font.begin() + long(offset + length))});
-    }
-    tables.push_back({"name", name_table(family)});
+    if (!font_tables(source, collection, get32(collection, 12 + 4 * size_t(index)), true, tables))
+        return 1;
     return write_file(dest, sfnt(tables)) ? 0 : 1;
 }
 
@@ -348,6 +374,34 @@ int write_collection(const std::string& dest, int count) {
     return write_file(dest, out) ? 0 : 1;
 }
 
+// Each glyph's rows are a pattern of its code, so that no two glyphs are alike.
+int write_bitmap_font(const std::string& dest, int count) {
+    FILE* file = fopen(dest.c_str(), "w");
+    if (!file) {
+        perror(dest.c_str());
+        return 1;
+    }
+    fprintf(file,
+            "STARTFONT 2.1\nFONT -Bench-Bench Bitmap-Medium-R-Normal--16-160-75-75-C-160-"
+            "ISO10646-1\nSIZE 16 75 75\nFONTBOUNDINGBOX 16 16 0 -2\nSTARTPROPERTIES 5\n"
+            "FAMILY_NAME \"Bench Bitmap\"\nFONT_ASCENT 14\nFONT_DESCENT 2\n"
+            "CHARSET_REGISTRY \"ISO10646\"\nCHARSET_ENCODING \"1\"\nENDPROPERTIES\n"
+            "CHARS %d\n",
+            count);
+    for (int i = 0; i < count; ++i) {
+        unsigned code = 0x20 + unsigned(i);
+        fprintf(file,
+                "STARTCHAR u%04X\nENCODING %u\nSWIDTH 1000 0\nDWIDTH 16 0\n"
+                "BBX 16 16 0 -2\nBITMAP\n",
+                code, code);
+        for (unsigned row = 0; row < 16; ++row)
+            fprintf(file, "%04X\n", (code * 0x9E37u + row * 0x79B9u) & 0xFFFFu);
+        fprintf(file, "ENDCHAR\n");
+    }
+    fprintf(file, "ENDFONT\n");
+    return fclose(file) == 0 ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -355,7 +409,9 @@ int main(int argc, char** argv) {
     if (mode == "families" && argc == 4) return write_families(argv[2], atoi(argv[3]));
     if (mode == "rename" && argc == 5) return rename_font(argv[2], argv[3], argv[4]);
     if (mode == "collection" && argc == 4) return write_collection(argv[2], atoi(argv[3]));
+    if (mode == "face" && argc == 5) return extract_face(argv[2], atoi(argv[3]), argv[4]);
+    if (mode == "bitmap" && argc == 4) return write_bitmap_font(argv[2], atoi(argv[3]));
     fprintf(stderr, "usage: bench_fonts families DIR COUNT | rename SOURCE DEST FAMILY | "
-                    "collection DEST COUNT\n");
+                    "collection DEST COUNT | face SOURCE INDEX DEST | bitmap DEST COUNT\n");
     return 2;
 }

@@ -14,27 +14,26 @@ FakeFont fake;
 
 struct Capture {
     CapturedFont font{};
-    std::string text;
+    std::string text; // the glyph blocks the writer makes of the tables, when capture passed
+    std::string error;
     bool ok = false;
 };
 
 // Runs capture_font over first..end-1 of the fake font, or over the chosen code points, and
-// returns what it wrote.
+// has the writer show what it captured.
 Capture capture(int first, int end, std::vector<uint32_t> chosen = {}, int height = 0) {
     Capture result;
     result.font.first = first;
     result.font.end = end;
     result.font.chosen = std::move(chosen);
     result.font.height = height;
-    result.font.out = tmpfile();
     GlyphSource source = fake_glyph_source(fake);
-    result.ok = capture_font(source, result.font);
-    long size = ftell(result.font.out);
-    result.text.resize(size_t(size));
-    rewind(result.font.out);
-    EXPECT_EQ(fread(result.text.data(), 1, result.text.size(), result.font.out),
-              result.text.size());
-    fclose(result.font.out);
+    result.ok = capture_font(source, result.font, result.error);
+    if (!result.ok) return result;
+    std::string whole;
+    write_font_source(result.font, false, whole);
+    size_t start = whole.find("[] = {\n\n") + 8;
+    result.text = whole.substr(start, whole.find("};\n\n/* Character->glyph") - start);
     return result;
 }
 
@@ -79,7 +78,7 @@ TEST_P(SamplingTest, RowWordsHoldExactlyTheBlackPixels) {
     const SamplingCase& c = GetParam();
     set_fake_glyph(fake, 'x', c.rows);
     Capture result = capture('x', 'x' + 1);
-    ASSERT_TRUE(result.ok) << result.font.error;
+    ASSERT_TRUE(result.ok) << result.error;
     std::string expected;
     size_t per_row = c.rows.empty() ? 1 : size_t(row_words(int(c.rows[0].size())));
     for (size_t i = 0; i < c.words.size(); ++i) {
@@ -176,7 +175,7 @@ TEST_P(RefusalTest, ExtentOutsideTheTablesIsRefusedBeforeItIsWritten) {
     fake.glyphs['b'].height = c.height;
     Capture result = capture('a', 'c');
     EXPECT_FALSE(result.ok);
-    EXPECT_STREQ(result.font.error, c.message);
+    EXPECT_EQ(result.error, c.message);
     EXPECT_EQ(result.text.find("(0x62)"), std::string::npos) << "nothing of the glyph is written";
 }
 
@@ -202,7 +201,7 @@ TEST_F(CaptureTest, GlyphThatCannotBeReadBackIsRefused) {
     fake.unreadable = 'b';
     Capture result = capture('a', 'c');
     EXPECT_FALSE(result.ok);
-    EXPECT_STREQ(result.font.error, "glyph 0x62 cannot be read back from the window");
+    EXPECT_EQ(result.error, "glyph 0x62 cannot be read back from the window");
     EXPECT_EQ(result.text.find("(0x62)"), std::string::npos) << "nothing of the glyph is written";
 }
 
@@ -211,7 +210,7 @@ TEST_F(CaptureTest, LargestExtentIsCapturedInFull) {
     rows[254][254] = '#';
     set_fake_glyph(fake, 'z', rows);
     Capture result = capture('z', 'z' + 1);
-    ASSERT_TRUE(result.ok) << result.font.error;
+    ASSERT_TRUE(result.ok) << result.error;
     EXPECT_EQ(result.font.running_offset, 255 * 16);
     EXPECT_NE(result.text.find("0x0000,0x0002,\n\n"), std::string::npos);
 }
@@ -224,13 +223,13 @@ TEST_F(CaptureTest, BitsArrayBeyondAnUnsignedShortOffsetIsRefused) {
     set_fake_glyph(fake, 16, std::vector<std::string>(255, "#"));
     set_fake_glyph(fake, 17, {"#"});
     Capture full = capture(0, 17);
-    ASSERT_TRUE(full.ok) << full.font.error;
+    ASSERT_TRUE(full.ok) << full.error;
     EXPECT_EQ(full.font.running_offset, 65535);
 
     Capture over = capture(0, 18);
     EXPECT_FALSE(over.ok);
-    EXPECT_STREQ(
-        over.font.error,
+    EXPECT_EQ(
+        over.error,
         "glyph 0x11 takes the glyph data past 65535 words, more than "
         "an unsigned short offset can index: capture fewer codes with --range, or a smaller size");
 }
@@ -241,7 +240,7 @@ TEST_F(CaptureTest, CodesNotChosenShareOneEmptyGlyph) {
     set_fake_glyph(fake, 'G', {"#", "#"});
     set_fake_glyph(fake, 'B', {"##", "##"}); // in the font, but not chosen
     Capture result = capture(0, 0, {'A', 'D', 'G'}, 2);
-    ASSERT_TRUE(result.ok) << result.font.error;
+    ASSERT_TRUE(result.ok) << result.error;
     EXPECT_EQ(result.font.first, 'A');
     EXPECT_EQ(result.font.end, 'H');
     EXPECT_EQ(result.text, "/* Character A (U+0041):\n   ht=2, width=2\n   +--+\n   |* |\n"
@@ -273,15 +272,15 @@ TEST_F(CaptureTest, UnicodeSetTooLargeIsRefusedBeforeAnythingIsWritten) {
             chosen.push_back(code);
         }
     Capture fits = capture(0, 0, chosen, 255);
-    EXPECT_TRUE(fits.ok) << fits.font.error;
+    EXPECT_TRUE(fits.ok) << fits.error;
     EXPECT_EQ(fits.font.running_offset, 65535);
     set_fake_glyph(fake, 17, {"#"});
     chosen.push_back(17);
     Capture over = capture(0, 0, chosen, 255);
     EXPECT_FALSE(over.ok);
-    EXPECT_STREQ(over.font.error,
-                 "the 17 characters chosen need 65536 words of glyph data, more than the 65535 "
-                 "an unsigned short offset can index: choose fewer characters, or a smaller size");
+    EXPECT_EQ(over.error,
+              "the 17 characters chosen need 65536 words of glyph data, more than the 65535 "
+              "an unsigned short offset can index: choose fewer characters, or a smaller size");
     EXPECT_EQ(over.text, "");
 }
 

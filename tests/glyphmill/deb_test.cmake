@@ -23,7 +23,8 @@ if(NOT output MATCHES "^glyphmill [0-9]+\\.[0-9]+\n$")
 endif()
 foreach(file usr/bin/scanhex usr/share/man/man1/glyphmill.1 usr/share/man/man1/scanhex.1
         usr/lib/cmake/glyphmill/glyphmillConfig.cmake
-        usr/lib/cmake/glyphmill/glyphmillAddFont.cmake usr/share/doc/glyphmill/copyright)
+        usr/lib/cmake/glyphmill/glyphmillAddFont.cmake
+        usr/lib/cmake/glyphmill/glyphmillJoinChars.cmake usr/share/doc/glyphmill/copyright)
     if(NOT EXISTS "${WORK_DIR}/root/${file}")
         message(FATAL_ERROR "the package lacks /${file}")
     endif()

@@ -1,7 +1,7 @@
 # Installs glyphmill into a fresh prefix and builds tests/glyphmill/firmware for a Cortex-M4 with
 # arm-none-eabi-gcc, as a bare-metal project would: the package is found through glyphmill_DIR,
 # the fonts take the names the rule gives them, CONST tables land in .rodata and the others in
-# .data, and a misspelt face fails the build. Then glyphmill_add_font's refusals at configure.
+# .data, and a misspelt face fails the build.
 #   cmake -D BUILD_DIR=... -D SOURCE_DIR=... -D WORK_DIR=... -P firmware_test.cmake
 cmake_minimum_required(VERSION 3.25)
 
@@ -62,32 +62,3 @@ if(EXISTS "${build}/glyphmill/DejaVu_Sans_Mnoo_12px.c")
     message(FATAL_ERROR "a misspelt face left a file")
 endif()
 
-# Each call refused at configure time, with the reason.
-set(refusals
-    "FACE \"\"|FACE given without a value"
-    "FACE \"DejaVu Sans\" PIXELS \"\${UNSET}\"|PIXELS given without a value"
-    "FACE \"DejaVu Sans\" CHARSET cyrillic|unknown CHARSET \"cyrillic\""
-    "FACE \"DejaVu Sans\" NAME small)\nglyphmill_add_font(TARGET t FACE \"DejaVu Sans Mono\" NAME small|a second font named small"
-    "FACE \"DejaVu Sans\")\nglyphmill_add_font(TARGET t FACE \"DejaVu Sans\"|a second font named DejaVu_Sans_8pt")
-set(n 0)
-foreach(refusal IN LISTS refusals)
-    string(REPLACE "|" ";" refusal "${refusal}")
-    list(GET refusal 0 call)
-    list(GET refusal 1 reason)
-    math(EXPR n "${n} + 1")
-    set(project "${WORK_DIR}/refusal${n}")
-    file(WRITE "${project}/CMakeLists.txt"
-         "cmake_minimum_required(VERSION 3.25)\nproject(refusal LANGUAGES NONE)\n"
-         "find_package(glyphmill REQUIRED)\nadd_custom_target(t)\n"
-         "glyphmill_add_font(TARGET t ${call})\n")
-    execute_process(COMMAND "${CMAKE_COMMAND}" -S "${project}" -B "${project}/build"
-                            "-DCMAKE_PREFIX_PATH=${prefix}"
-                    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
-    string(REPLACE "\n" " " flat "${out}")
-    string(REGEX REPLACE " +" " " flat "${flat}")
-    string(FIND "${flat}" "glyphmill_add_font: ${reason}" found)
-    if(status EQUAL 0 OR found LESS 0)
-        message(FATAL_ERROR "glyphmill_add_font(TARGET t ${call}) was not refused with "
-                            "\"${reason}\" (${status}):\n${out}")
-    endif()
-endforeach()

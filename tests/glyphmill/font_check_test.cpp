@@ -29,10 +29,10 @@ CapturedFont sound_font() {
 
 TEST(CheckCapturedFont, PassesTablesThatAgree) {
     CapturedFont font = sound_font();
-    char error[200] = "";
-    EXPECT_TRUE(check_captured_font(font, error, sizeof error)) << error;
+    std::string error;
+    EXPECT_TRUE(check_captured_font(font, error)) << error;
     font.widths['B'] = 0; // a glyph without columns still has its rows
-    EXPECT_TRUE(check_captured_font(font, error, sizeof error)) << error;
+    EXPECT_TRUE(check_captured_font(font, error)) << error;
 }
 
 TEST(CheckCapturedFont, RefusesTablesThatDisagree) {
@@ -73,9 +73,9 @@ TEST(CheckCapturedFont, RefusesTablesThatDisagree) {
         SCOPED_TRACE(c.what);
         CapturedFont font = sound_font();
         c.spoil(font);
-        char error[200] = "";
-        EXPECT_FALSE(check_captured_font(font, error, sizeof error));
-        EXPECT_STREQ(error, c.error);
+        std::string error;
+        EXPECT_FALSE(check_captured_font(font, error));
+        EXPECT_EQ(error, c.error);
     }
 }
 

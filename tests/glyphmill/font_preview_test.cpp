@@ -14,15 +14,6 @@ namespace {
 
 FakeFont fake;
 
-std::string read_all(FILE* file) {
-    std::string text;
-    text.resize(size_t(ftell(file)));
-    rewind(file);
-    EXPECT_EQ(fread(text.data(), 1, text.size(), file), text.size());
-    fclose(file);
-    return text;
-}
-
 struct Sheet {
     ParsedFontFile font;
     std::string png;
@@ -38,17 +29,14 @@ Sheet capture_with_preview(int first, int end, int height) {
     font->first = first;
     font->end = end;
     make_font_tag(*font);
-    font->out = tmpfile();
     GlyphSource source = fake_glyph_source(fake);
-    EXPECT_TRUE(write_font_source(source, *font));
-    std::string text = read_all(font->out);
-    FILE* png = tmpfile();
-    EXPECT_TRUE(write_preview(png, *font));
-    EXPECT_FALSE(ferror(png));
-    Sheet sheet;
-    sheet.png = read_all(png);
-    delete font;
     std::string error;
+    EXPECT_TRUE(capture_font(source, *font, error)) << error;
+    std::string text;
+    write_font_source(*font, false, text);
+    Sheet sheet;
+    EXPECT_TRUE(write_preview(*font, sheet.png));
+    delete font;
     EXPECT_TRUE(parse_font_file(text, sheet.font, error)) << error;
     return sheet;
 }
@@ -126,19 +114,16 @@ TEST_F(FontPreview, UnicodeSheetShowsTheChosenCodesAlone) {
     font->max_width = 7;
     font->chosen = chosen;
     make_font_tag(*font);
-    font->out = tmpfile();
     GlyphSource source = fake_glyph_source(fake);
-    ASSERT_TRUE(write_font_source(source, *font)) << font->error;
-    fclose(font->out);
-    FILE* png = tmpfile();
-    ASSERT_TRUE(write_preview(png, *font));
-    std::string sheet = read_all(png);
+    std::string error;
+    ASSERT_TRUE(capture_font(source, *font, error)) << error;
+    std::string sheet;
+    ASSERT_TRUE(write_preview(*font, sheet));
     delete font;
 
     PreviewLayout layout = code_point_layout(chosen, 7, 9);
     EXPECT_EQ(layout.row_codes, (std::vector<int>{0x20, 0x40, 0xE0}));
     EXPECT_EQ(layout.label_digits, 4);
-    std::string error;
     EXPECT_TRUE(check_sheet_ink(sheet, layout, glyphs, error)) << error;
     EXPECT_EQ(code_point_layout({0x41, 0x1F600}, 7, 9).label_digits, 5);
     EXPECT_EQ(code_point_layout({0x10FFFF}, 7, 9).label_digits, 6);

@@ -13,14 +13,14 @@ namespace {
 
 FakeFont fake;
 
-std::string write_source(CapturedFont& font, bool& ok) {
-    font.out = tmpfile();
+std::string capture_error;
+
+// Captures the fake font into the record and writes its file; nothing when capture refuses.
+std::string write_source(CapturedFont& font, bool& ok, bool const_tables = false) {
     GlyphSource source = fake_glyph_source(fake);
-    ok = write_font_source(source, font);
-    std::string text(size_t(ftell(font.out)), '\0');
-    rewind(font.out);
-    EXPECT_EQ(fread(text.data(), 1, text.size(), font.out), text.size());
-    fclose(font.out);
+    ok = capture_font(source, font, capture_error);
+    std::string text;
+    if (ok) write_font_source(font, const_tables, text);
     return text;
 }
 
@@ -91,8 +91,7 @@ TEST_F(FontSourceTest, ConstTablesChangeOnlyTheDeclarationsAndTheDescriptor) {
     std::string usual = write_source(font, ok);
     ASSERT_TRUE(ok);
     font = font_record("F", 2, 2, 'A', 'C');
-    font.const_tables = true;
-    std::string constant = write_source(font, ok);
+    std::string constant = write_source(font, ok, true);
     ASSERT_TRUE(ok);
 
     struct Change {
@@ -147,7 +146,7 @@ TEST_F(FontSourceTest, HighCodesAreWrittenAsTheirRawByte) {
     EXPECT_NE(text.find("  1,\t /* \xe9 (0xe9) */\n"), std::string::npos);
 }
 
-TEST_F(FontSourceTest, RefusedGlyphStopsTheFileAndSaysWhy) {
+TEST_F(FontSourceTest, RefusedGlyphLeavesNothingToWriteAndSaysWhy) {
     set_fake_glyph(fake, 'a', {"#"});
     fake.glyphs['b'].width = 400;
     fake.glyphs['b'].height = 1;
@@ -155,9 +154,9 @@ TEST_F(FontSourceTest, RefusedGlyphStopsTheFileAndSaysWhy) {
     bool ok = true;
     std::string text = write_source(font, ok);
     EXPECT_FALSE(ok);
-    EXPECT_STREQ(font.error, "glyph 0x62 measures 400x1 pixels; glyphs may measure 0 to 255: "
+    EXPECT_EQ(capture_error, "glyph 0x62 measures 400x1 pixels; glyphs may measure 0 to 255: "
                              "choose a smaller size, or leave the glyph out with --range");
-    EXPECT_EQ(text.find("_offset"), std::string::npos);
+    EXPECT_EQ(text, "");
 }
 
 // One glyph block at every word count a row can have, with each hexadecimal digit: the picture
@@ -193,17 +192,13 @@ TEST(GlyphBlock, PictureAndRowWords) {
          "0xffff,0xffff,0x8000,\n0x0000,0x0000,0x0000,\n"},
     };
     for (const Case& c : cases) {
-        GlyphRows rows{};
-        for (size_t y = 0; y < c.words.size(); ++y)
-            for (size_t i = 0; i < c.words[y].size(); ++i) rows.words[y][i] = c.words[y][i];
+        std::vector<uint16_t> words;
+        for (const std::vector<uint16_t>& row : c.words)
+            words.insert(words.end(), row.begin(), row.end());
         int height = int(c.words.size());
-        FILE* out = tmpfile();
-        write_glyph_picture(out, 'A', rows, c.width, height);
-        write_glyph_rows(out, rows, c.width, height);
-        std::string text(size_t(ftell(out)), '\0');
-        rewind(out);
-        EXPECT_EQ(fread(text.data(), 1, text.size(), out), text.size());
-        fclose(out);
+        std::string text;
+        write_glyph_picture(text, 'A', words.data(), c.width, height);
+        write_glyph_rows(text, words.data(), c.width, height);
         std::string heading = "/* Character A (0x41):\n   ht=" + std::to_string(height) +
                               ", width=" + std::to_string(c.width) + "\n";
         EXPECT_EQ(text, heading + c.expected) << "width " << c.width;

@@ -71,8 +71,8 @@ TEST(ParseOptions, SetsWhatEachOptionAsksFor) {
     for (const ParsedCase& c : cases) {
         SCOPED_TRACE(c.tail);
         CaptureOptions options;
-        char error[256] = "";
-        ASSERT_TRUE(parse_options(c.tail, options, error, sizeof error)) << error;
+        std::string error;
+        ASSERT_TRUE(parse_options(c.tail, options, error)) << error;
         EXPECT_EQ(options.action, c.action);
         if (c.action == Action::capture) {
             EXPECT_EQ(options.face_tail, c.face_tail);
@@ -105,18 +105,18 @@ TEST(ParseOptions, ConstAndStrictAreFlagsBeforeTheFace) {
                    Case{"--strict DejaVu Sans", false, true, "DejaVu Sans"},
                    Case{"--strict --const --pixels 12 x", true, true, "x"}}) {
         CaptureOptions options;
-        char error[256] = "";
-        ASSERT_TRUE(parse_options(c.tail, options, error, sizeof error)) << error;
+        std::string error;
+        ASSERT_TRUE(parse_options(c.tail, options, error)) << error;
         EXPECT_EQ(options.const_tables, c.const_tables) << c.tail;
         EXPECT_EQ(options.strict, c.strict) << c.tail;
         EXPECT_STREQ(options.face_tail, c.face_tail) << c.tail;
     }
     CaptureOptions options;
-    char error[256] = "";
-    EXPECT_FALSE(parse_options("--const=yes x", options, error, sizeof error));
-    EXPECT_STREQ(error, "--const takes no value");
-    EXPECT_FALSE(parse_options("x --strict", options, error, sizeof error));
-    EXPECT_STREQ(error, "options go before the face: --strict");
+    std::string error;
+    EXPECT_FALSE(parse_options("--const=yes x", options, error));
+    EXPECT_EQ(error, "--const takes no value");
+    EXPECT_FALSE(parse_options("x --strict", options, error));
+    EXPECT_EQ(error, "options go before the face: --strict");
 }
 
 TEST(ParseOptions, RefusesBadOptionsWithOneLine) {
@@ -189,9 +189,9 @@ TEST(ParseOptions, RefusesBadOptionsWithOneLine) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tail);
         CaptureOptions options;
-        char error[256] = "";
-        EXPECT_FALSE(parse_options(c.tail, options, error, sizeof error));
-        EXPECT_STREQ(error, c.error);
+        std::string error;
+        EXPECT_FALSE(parse_options(c.tail, options, error));
+        EXPECT_EQ(escape_text(error), c.error);
     }
 }
 
@@ -214,8 +214,8 @@ TEST(ParseOptions, UnicodeOptionsKeepWhatWasGiven) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tail);
         CaptureOptions options;
-        char error[256] = "";
-        ASSERT_TRUE(parse_options(c.tail, options, error, sizeof error)) << error;
+        std::string error;
+        ASSERT_TRUE(parse_options(c.tail, options, error)) << error;
         EXPECT_EQ(options.unicode, c.unicode);
         EXPECT_EQ(options.chars_given, c.chars_given);
         EXPECT_EQ(options.chars, c.chars);
@@ -235,13 +235,8 @@ TEST(EscapeText, KeepsPrintableAsciiAndEscapesTheRest) {
     for (Case c : {Case{"DejaVu Sans", "DejaVu Sans"}, Case{"a\nb", "a\\nb"},
                    Case{"\t\r\\", "\\t\\r\\\\"}, Case{"\x1b[31mred", "\\x1b[31mred"},
                    Case{"caf\xc3\xa9", "caf\\xc3\\xa9"}, Case{"\x7f", "\\x7f"}}) {
-        char escaped[64];
-        escape_text(c.text, escaped, sizeof escaped);
-        EXPECT_STREQ(escaped, c.escaped) << c.text;
+        EXPECT_EQ(escape_text(c.text), c.escaped) << c.text;
     }
-    char small[4];
-    escape_text("ab\ncd", small, sizeof small);
-    EXPECT_STREQ(small, "ab") << "an escape is never cut in half";
 }
 
 TEST(FaceFromTail, DropsQuotesAndDefaultsToMSSansSerif) {
@@ -251,9 +246,7 @@ TEST(FaceFromTail, DropsQuotesAndDefaultsToMSSansSerif) {
     };
     for (Case c : {Case{"", "MS Sans Serif"}, Case{"\"Courier New\"", "Courier New"},
                    Case{"'Courier' New", "Courier New"}, Case{"\"\"", ""}, Case{"0", "0"}}) {
-        char face[80];
-        face_from_tail(c.tail, face, sizeof face);
-        EXPECT_STREQ(face, c.face) << c.tail;
+        EXPECT_EQ(face_from_tail(c.tail), c.face) << c.tail;
     }
 }
 
@@ -279,8 +272,8 @@ TEST(ParseOptions, PathsHaveNoLengthOfTheirOwn) {
         for (const std::string& tail :
              {std::string(option) + " " + path + " x", std::string(option) + "=" + path + " x"}) {
             CaptureOptions options;
-            char error[256] = "";
-            ASSERT_TRUE(parse_options(tail.c_str(), options, error, sizeof error)) << error;
+            std::string error;
+            ASSERT_TRUE(parse_options(tail.c_str(), options, error)) << error;
             const std::string& value = option[1] == 'o'   ? options.output
                                        : option[2] == 'p' ? options.preview
                                                           : options.font_file;
@@ -289,12 +282,12 @@ TEST(ParseOptions, PathsHaveNoLengthOfTheirOwn) {
         }
     }
     CaptureOptions options;
-    char error[256] = "";
+    std::string error;
     std::string name(63, 'n');
-    EXPECT_TRUE(parse_options(("--name " + name + " x").c_str(), options, error, sizeof error));
+    EXPECT_TRUE(parse_options(("--name " + name + " x").c_str(), options, error));
     EXPECT_EQ(options.name, name);
-    EXPECT_FALSE(parse_options(("--name " + name + "n x").c_str(), options, error, sizeof error));
-    EXPECT_EQ(std::string(error).rfind("--name takes at most 63 characters", 0), 0u) << error;
+    EXPECT_FALSE(parse_options(("--name " + name + "n x").c_str(), options, error));
+    EXPECT_EQ(error.rfind("--name takes at most 63 characters", 0), 0u) << error;
 }
 
 } // namespace

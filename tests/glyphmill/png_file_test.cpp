@@ -44,13 +44,8 @@ std::vector<Picture> pictures() {
 }
 
 std::string png_of(const Picture& picture) {
-    FILE* file = tmpfile();
-    EXPECT_TRUE(write_palette_png(file, picture.width, picture.height, picture.indices, palette));
-    EXPECT_FALSE(ferror(file));
-    std::string bytes(size_t(ftell(file)), '\0');
-    rewind(file);
-    EXPECT_EQ(fread(bytes.data(), 1, bytes.size(), file), bytes.size());
-    fclose(file);
+    std::string bytes;
+    EXPECT_TRUE(write_palette_png(bytes, picture.width, picture.height, picture.indices, palette));
     return bytes;
 }
 
@@ -95,13 +90,12 @@ TEST(PngFile, RefusesWhatThePictureCannotHold) {
         {"a part colour", 5, 5, 25, 14},   {"257 colours", 5, 5, 25, 3 * 257},
     };
     for (const Case& c : cases) {
-        FILE* file = tmpfile();
-        EXPECT_FALSE(write_palette_png(file, c.width, c.height,
+        std::string bytes;
+        EXPECT_FALSE(write_palette_png(bytes, c.width, c.height,
                                        std::vector<unsigned char>(c.indices, 0),
                                        std::vector<unsigned char>(c.palette_bytes, 0)))
             << c.name;
-        EXPECT_EQ(ftell(file), 0) << c.name << ": nothing written";
-        fclose(file);
+        EXPECT_EQ(bytes, "") << c.name << ": nothing written";
     }
 }
 

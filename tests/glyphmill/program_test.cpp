@@ -1,6 +1,7 @@
 // The built glyphmill program run as a user runs it, each time in a directory of its own:
 // exit status, the file it leaves, and the one line it says on failure.
 #include "bdf_font.h"
+#include "font_collection.h"
 #include "font_file.h"
 #include "made_font_runs.h"
 #include "preview_check.h"
@@ -12,15 +13,20 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <fstream>
 #include <map>
 #include <random>
@@ -35,6 +41,7 @@ struct ProgramRun {
     int status = -1;
     std::string out;
     std::string err;
+    long peak_kilobytes = 0; // the most memory the process held, its pages before exec too
 };
 
 struct Setting {
@@ -43,11 +50,33 @@ struct Setting {
     bool working_directory_removed = false; // no one, not even a superuser, can write there
     bool unprivileged = false;              // started by a superuser, the program runs as nobody
     void (*before_exec)() = nullptr;        // runs in the program's working directory, with its pid
-    int stop_signal = 0; // sent to the program once a temporary file of its shows in its folder
+    // Sent to the program once it holds a temporary file in its folder, named or not.
+    int stop_signal = 0;
 };
 
 void write_file(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
+}
+
+// Whether the program holds a temporary file in dir: a name of its kind there, or a file it has
+// open that has no name (O_TMPFILE), which the system shows as the folder, "#" and a number.
+bool holds_temporary_file(pid_t program, const std::string& dir) {
+    std::set<std::string> files = files_in(dir);
+    if (std::any_of(files.begin(), files.end(), [](const std::string& name) {
+            return name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0;
+        }))
+        return true;
+    char* real = realpath(dir.c_str(), nullptr);
+    std::string unnamed = std::string(real ? real : dir.c_str()) + "/#";
+    free(real);
+    std::string descriptors = "/proc/" + std::to_string(program) + "/fd";
+    for (const std::string& descriptor : files_in(descriptors)) {
+        std::string target(4096, '\0');
+        ssize_t length =
+            readlink((descriptors + "/" + descriptor).c_str(), target.data(), target.size());
+        if (length > 0 && target.rfind(unnamed, 0) == 0) return true;
+    }
+    return false;
 }
 
 // Runs glyphmill in dir with the arguments; its output goes through files in a separate
@@ -92,20 +121,19 @@ ProgramRun run_glyphmill(const std::string& dir, const std::vector<std::string>&
     ProgramRun run;
     int status = 0;
     bool ended = false;
+    rusage usage = {};
     // The program waits on a pipe at some point, so the signal reaches it mid-run.
     while (setting.stop_signal && !ended) {
-        ended = waitpid(child, &status, WNOHANG) == child;
-        std::set<std::string> files = files_in(dir);
-        if (std::any_of(files.begin(), files.end(), [](const std::string& name) {
-                return name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0;
-            })) {
+        ended = wait4(child, &status, WNOHANG, &usage) == child;
+        if (!ended && holds_temporary_file(child, dir)) {
             kill(child, setting.stop_signal);
             break;
         }
         usleep(1000);
     }
-    if (!ended) waitpid(child, &status, 0);
+    if (!ended) wait4(child, &status, 0, &usage);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    run.peak_kilobytes = usage.ru_maxrss;
     run.out = read_file(capture + ".out");
     run.err = read_file(capture + ".err");
     remove((capture + ".out").c_str());
@@ -979,14 +1007,33 @@ void make_socket(const std::string& path) {
 // writer; a small capture fits the pipe's buffer, so the run does not wait for it either.
 int pipe_reader = -1;
 
-// A folder's names handed to nobody, so that an unprivileged run may write there.
+// A folder's names handed to nobody, so that an unprivileged run may write there; a name that
+// a row gave to someone else stays theirs.
 void give_to_nobody(const std::string& path) {
     const uid_t nobody = 65534;
-    EXPECT_EQ(lchown(path.c_str(), nobody, nobody), 0) << path;
     struct stat status;
-    if (lstat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
+    if (lstat(path.c_str(), &status) != 0) return;
+    if (status.st_uid == geteuid()) {
+        EXPECT_EQ(lchown(path.c_str(), nobody, nobody), 0) << path;
+    }
+    if (S_ISDIR(status.st_mode))
         for (const std::string& name : files_in(path)) give_to_nobody(path + "/" + name);
 }
+
+// Someone who is neither the user, nor nobody, nor root: a number no account has.
+const uid_t stranger = 54321;
+
+// A folder that anyone may add names to, where only a name's owner may remove it, as /tmp.
+void share_like_tmp() {
+    EXPECT_EQ(chmod(".", 01777), 0);
+}
+
+void link_as(const char* target, const char* name, uid_t owner) {
+    EXPECT_EQ(symlink(target, name), 0) << name;
+    EXPECT_EQ(lchown(name, owner, owner), 0) << name;
+}
+
+const char menu[] = "Men\xc3\xbc\n";
 
 struct HostileOutput {
     const char* name;
@@ -996,6 +1043,7 @@ struct HostileOutput {
     std::string report; // a part of the one line said; none when the run succeeds
     std::map<std::string, std::string> after;
     bool pipe_gets_font = false;
+    bool needs_root = false; // gives a name to another user
 };
 
 const std::string face = "DejaVu Sans";
@@ -1090,6 +1138,30 @@ const HostileOutput hostile_outputs[] = {
      2,
      "cannot write second.png: it is the font file being captured",
      {{"test.bdf", "bdf"}, {"second.png", "bdf"}}},
+    {"same as the characters file",
+     [] { write_file("m.txt", menu); },
+     {"--chars-file", "m.txt", "-o", "m.txt"},
+     2,
+     "cannot write m.txt: it is the --chars-file being read",
+     {{"m.txt", std::string("=") + menu}}},
+    {"same as the characters file named through a link",
+     [] {
+         write_file("m.txt", menu);
+         symlink("m.txt", "link.txt");
+     },
+     {"--chars-file", "link.txt", "-o", "./m.txt"},
+     2,
+     "cannot write ./m.txt: it is the --chars-file being read",
+     {{"m.txt", std::string("=") + menu}, {"link.txt", "->m.txt"}}},
+    {"picture same as the characters file through a link",
+     [] {
+         write_file("m.txt", menu);
+         symlink("m.txt", "sheet.png");
+     },
+     {"--chars-file", "m.txt", "-o", "font.c", "--preview", "sheet.png"},
+     2,
+     "cannot write sheet.png: it is the --chars-file being read",
+     {{"m.txt", std::string("=") + menu}, {"sheet.png", "->m.txt"}}},
     {"same as picture",
      [] {},
      {"-o", "x.c", "--preview", "x.c"},
@@ -1131,6 +1203,13 @@ const HostileOutput hostile_outputs[] = {
       {"fonts", "folder"},
       {"fonts/f.c", "folder"},
       {"fonts/f.c/keep", "=kept\n"}}},
+    // Names that Windows keeps for devices are plain names on Linux.
+    {"names reserved on Windows alone",
+     [] {},
+     {"-o", "AUX.c", "--preview", "NUL"},
+     1,
+     "",
+     {{"AUX.c", "font"}, {"NUL", "picture"}}},
     {"new picture removed when the C file cannot move",
      [] {
          mkdir("fonts", 0755);
@@ -1141,6 +1220,93 @@ const HostileOutput hostile_outputs[] = {
      2,
      "cannot write fonts/f.c: Is a directory",
      {{"fonts", "folder"}, {"fonts/f.c", "folder"}, {"fonts/f.c/keep", "=kept\n"}}},
+    // A link in a folder shared like /tmp is followed only as the kernel's protected_symlinks
+    // rule would: when it is the user's or the folder owner's.
+    {"another's link at the usual name in a shared folder",
+     [] {
+         share_like_tmp();
+         write_file("mine.c", "old\n");
+         link_as("mine.c", "winDejaVuSans31x13.c", stranger);
+     },
+     {},
+     2,
+     "cannot write winDejaVuSans31x13.c: it is a symbolic link owned by neither you nor the "
+     "folder's owner, in a sticky world-writable folder, so it is not followed",
+     {{"winDejaVuSans31x13.c", "->mine.c"}, {"mine.c", "=old\n"}},
+     false,
+     true},
+    {"another's link to a folder in a shared folder",
+     [] {
+         share_like_tmp();
+         mkdir("fonts", 0755);
+         link_as("fonts", "out", stranger);
+     },
+     {"-o", "out"},
+     2,
+     "cannot write out: it is a symbolic link owned by neither you nor the folder's owner",
+     {{"fonts", "folder"}, {"out", "->fonts"}},
+     false,
+     true},
+    {"another's link behind the user's own in a shared folder",
+     [] {
+         share_like_tmp();
+         write_file("mine.c", "old\n");
+         link_as("mine.c", "planted.c", stranger);
+         symlink("planted.c", "font.c");
+     },
+     {"-o", "font.c"},
+     2,
+     "cannot write font.c: it is a symbolic link owned by neither you nor the folder's owner",
+     {{"font.c", "->planted.c"}, {"planted.c", "->mine.c"}, {"mine.c", "=old\n"}},
+     false,
+     true},
+    {"own link in a shared folder",
+     [] {
+         share_like_tmp();
+         write_file("mine.c", "old\n");
+         symlink("mine.c", "winDejaVuSans31x13.c");
+     },
+     {},
+     1,
+     "",
+     {{"winDejaVuSans31x13.c", "->mine.c"}, {"mine.c", "font"}}},
+    {"the folder owner's link in a shared folder",
+     [] {
+         EXPECT_EQ(chown(".", stranger, stranger), 0);
+         share_like_tmp();
+         write_file("mine.c", "old\n");
+         link_as("mine.c", "winDejaVuSans31x13.c", stranger);
+     },
+     {},
+     1,
+     "",
+     {{"winDejaVuSans31x13.c", "->mine.c"}, {"mine.c", "font"}},
+     false,
+     true},
+    {"another's link in a world-writable folder that is not sticky",
+     [] {
+         EXPECT_EQ(chmod(".", 0777), 0);
+         write_file("mine.c", "old\n");
+         link_as("mine.c", "winDejaVuSans31x13.c", stranger);
+     },
+     {},
+     1,
+     "",
+     {{"winDejaVuSans31x13.c", "->mine.c"}, {"mine.c", "font"}},
+     false,
+     true},
+    {"another's link in a sticky folder that is not world-writable",
+     [] {
+         EXPECT_EQ(chmod(".", 01775), 0);
+         write_file("mine.c", "old\n");
+         link_as("mine.c", "winDejaVuSans31x13.c", stranger);
+     },
+     {},
+     1,
+     "",
+     {{"winDejaVuSans31x13.c", "->mine.c"}, {"mine.c", "font"}},
+     false,
+     true},
 };
 
 std::string row_folder;
@@ -1155,8 +1321,9 @@ void enter_row_folder_and_set_up(const HostileOutput& row) {
 
 // Every row as the superuser and as nobody: a device or pipe is written into and never
 // replaced, a link stays and its file is replaced keeping its mode, an output that is an input
-// or both outputs in one file is refused before anything is written, and no failure loses an
-// earlier file or leaves a temporary one.
+// or both outputs in one file is refused before anything is written, another's link in a
+// shared folder is not followed, and no failure loses an earlier file or leaves a temporary
+// one. A row that gives a name to another user needs a superuser to run the tests.
 TEST_F(Program, HostileOutputsHarmNothing) {
     for (bool unprivileged : {false, true}) {
         chmod(root.c_str(), 0755);
@@ -1164,6 +1331,10 @@ TEST_F(Program, HostileOutputsHarmNothing) {
         int serial = 0;
         for (const HostileOutput& row : hostile_outputs) {
             SCOPED_TRACE(std::string(row.name) + (unprivileged ? ", as nobody" : ", as root"));
+            if (row.needs_root && geteuid() != 0) {
+                printf("skipped, as it needs root: %s\n", row.name);
+                continue;
+            }
             row_folder = dir + "/" + std::to_string(++serial);
             mkdir(row_folder.c_str(), 0755);
             enter_row_folder_and_set_up(row);
@@ -1171,10 +1342,12 @@ TEST_F(Program, HostileOutputsHarmNothing) {
             Setting setting;
             setting.unprivileged = unprivileged;
             std::vector<std::string> arguments = row.arguments;
-            bool from_file =
-                std::find(arguments.begin(), arguments.end(), "--font-file") != arguments.end();
-            arguments.insert(arguments.end(),
-                             {"--range", "65-66", from_file ? "Glyphmill Test" : face});
+            auto given = [&arguments](const char* option) {
+                return std::find(arguments.begin(), arguments.end(), option) != arguments.end();
+            };
+            // The characters file chooses the codes itself.
+            if (!given("--chars-file")) arguments.insert(arguments.end(), {"--range", "65-66"});
+            arguments.push_back(given("--font-file") ? "Glyphmill Test" : face);
             ProgramRun run = run_glyphmill(row_folder, arguments, setting);
             EXPECT_EQ(run.status, row.status) << run.err;
             if (row.report.empty())
@@ -1198,23 +1371,62 @@ TEST_F(Program, HostileOutputsHarmNothing) {
     }
 }
 
-// A run stopped while its files are written removes its temporary files and ends as the
-// signal ends a process; the earlier file stays. The picture goes into a pipe no one reads, so
-// the run waits there with the C file's temporary file made.
+// The program's file system as one without unnamed files: opening with O_TMPFILE fails with
+// EOPNOTSUPP, as it fails there. The flags are openat's third argument, whose low half comes
+// first on a little-endian machine.
+void refuse_unnamed_files() {
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_openat, 0, 3),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[2])),
+        BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, O_TMPFILE & ~O_DIRECTORY, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EOPNOTSUPP),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog program = {sizeof filter / sizeof filter[0], filter};
+    if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+        prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
+        _exit(98);
+}
+
+bool has_unnamed_files(const std::string& dir) {
+    int fd = open(dir.c_str(), O_TMPFILE | O_WRONLY, 0600);
+    if (fd >= 0) close(fd);
+    return fd >= 0;
+}
+
+// A run stopped while its files are written leaves no temporary file and ends as the signal
+// ends a process; the earlier file stays. The picture goes into a pipe no one reads, so the run
+// waits there with the C file's temporary file made. Where the file system has unnamed files,
+// the temporary file has no name, so that even SIGKILL leaves nothing; where it has none, the
+// caught signals remove the named one.
 TEST_F(Program, StoppedRunLeavesNoTemporaryFile) {
+    struct Stop {
+        int signal;
+        bool named; // the file system refuses unnamed files
+    };
+    const Stop stops[] = {{SIGTERM, false}, {SIGINT, false}, {SIGHUP, false}, {SIGKILL, false},
+                          {SIGTERM, true},  {SIGINT, true},  {SIGHUP, true}};
     for (bool unprivileged : {false, true}) {
-        for (int stop : {SIGTERM, SIGINT, SIGHUP}) {
-            SCOPED_TRACE(std::to_string(stop) + (unprivileged ? ", as nobody" : ", as root"));
+        for (const Stop& stop : stops) {
+            SCOPED_TRACE(std::to_string(stop.signal) + (stop.named ? ", named" : ", unnamed") +
+                         (unprivileged ? ", as nobody" : ", as root"));
+            if (!stop.named && !has_unnamed_files(dir)) {
+                printf("skipped, as %s has no unnamed files: signal %d\n", dir.c_str(),
+                       stop.signal);
+                continue;
+            }
             chmod(root.c_str(), 0755);
             write_file(dir + "/font.c", "old\n");
             mkfifo((dir + "/sheet.png").c_str(), 0644);
             if (unprivileged) give_to_nobody(dir);
             Setting setting;
             setting.unprivileged = unprivileged;
-            setting.stop_signal = stop;
+            setting.stop_signal = stop.signal;
+            if (stop.named) setting.before_exec = refuse_unnamed_files;
             ProgramRun run =
                 run_glyphmill(dir, {"-o", "font.c", "--preview", "sheet.png", face}, setting);
-            EXPECT_EQ(run.status, 128 + stop) << run.err;
+            EXPECT_EQ(run.status, 128 + stop.signal) << run.err;
             EXPECT_EQ(describe_tree(dir), (std::map<std::string, std::string>{
                                               {"font.c", "=old\n"}, {"sheet.png", "fifo"}}));
             remove((dir + "/font.c").c_str());
@@ -1362,6 +1574,14 @@ TEST_F(Program, RefusesBadCharacterSets) {
     }
 }
 
+// Unicode's Bidi_Control characters in UTF-8, each ended by a zero, the list by two.
+const char bidi_controls[] = "\xd8\x9c\0"                                 // U+061C
+                             "\xe2\x80\x8e\0\xe2\x80\x8f\0"               // U+200E, U+200F
+                             "\xe2\x80\xaa\0\xe2\x80\xab\0\xe2\x80\xac\0" // U+202A to U+202E
+                             "\xe2\x80\xad\0\xe2\x80\xae\0"
+                             "\xe2\x81\xa6\0\xe2\x81\xa7\0\xe2\x81\xa8\0" // U+2066 to U+2069
+                             "\xe2\x81\xa9\0";
+
 // Inputs a careful user or an attacker might give: each is refused with status 2, one line and
 // no file, or taken exactly as given. No run may block on what it is given to read.
 TEST_F(Program, HostileInputs) {
@@ -1381,12 +1601,38 @@ TEST_F(Program, HostileInputs) {
     // DejaVu Sans is installed too (pinned); its bold face as a file is told apart by its width.
     std::string installed_family = root + "/bold.ttf";
     write_file(installed_family, read_file("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"));
+    // 2 GB that take no room on the disk, and a socket: characters files that are not text.
+    std::string sparse = root + "/sparse.txt";
+    write_file(sparse, "");
+    ASSERT_EQ(truncate(sparse.c_str(), off_t(2) << 30), 0);
+    std::string socket = root + "/socket.txt";
+    make_socket(socket);
+    // Every bidirectional control between Hebrew and Arabic letters, as UI strings hold them.
+    std::string bidi = root + "/bidi.txt";
+    std::string ui_text = "\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d";
+    for (const char* control = bidi_controls; *control; control += strlen(control) + 1)
+        ui_text += control;
+    write_file(bidi, ui_text + "\xd8\xb9\xd8\xb1\xd8\xa8\xd9\x8a\n");
+    // Every code point 400 times over.
+    std::string every_code_point = "0-0x10FFFF";
+    for (int repeat = 1; repeat < 400; ++repeat) every_code_point += ",0-0x10FFFF";
+    // The same face, and a collection of it twice, in files of 512 MB that are a hole past the
+    // tables: a file of an installed family is named by its own name table, and only the
+    // tables a face needs may be read.
+    const off_t large = off_t(512) << 20;
+    std::string holed_font = root + "/holed.ttf";
+    write_file(holed_font, read_file(installed_family));
+    ASSERT_EQ(truncate(holed_font.c_str(), large), 0);
+    std::string holed_collection = root + "/holed.ttc";
+    write_file(holed_collection, collection_of({installed_family, installed_family}));
+    ASSERT_EQ(truncate(holed_collection.c_str(), large), 0);
     using Files = std::set<std::string>;
     struct Case {
         std::vector<std::string> arguments;
         int status;
         std::string report; // the one line on standard error, in part; empty: nothing said
         Files files;
+        void (*before_exec)() = nullptr;
     };
     const Case cases[] = {
         // An empty argument is an empty value, not a dropped one that takes the face's place.
@@ -1441,22 +1687,75 @@ TEST_F(Program, HostileInputs) {
          2,
          "glyphmill: " + installed_family + " holds no face \"Liberation Sans\", only DejaVu Sans",
          {}},
+        {{"--font-file", holed_font}, 1, "", {"winDejaVuSans33x13.c"}},
+        {{"--font-file", holed_collection}, 1, "", {"winDejaVuSans33x13.c"}},
         // A family of more than 31 characters, found by the file alone or by its whole name.
         {{"--font-file", long_bdf}, 1, "", {"winGlyphmillTestWithAVeryLong5x8.c"}},
         {{"--font-file", long_bdf, long_family}, 1, "", {"winGlyphmillTestWithAVeryLong5x8.c"}},
+        // Characters files that are no text files, or would not end: each is refused at once,
+        // with the reason, and none is read further than its bound.
+        {{"--chars-file", fifo, "DejaVu Sans"},
+         2,
+         "glyphmill: --chars-file " + fifo + " is a pipe that no program wrote to",
+         {}},
+        {{"--chars-file", folder, "DejaVu Sans"},
+         2,
+         "glyphmill: --chars-file " + folder + " is a folder, not a file of characters",
+         {}},
+        {{"--chars-file", "/dev/zero", "DejaVu Sans"},
+         2,
+         "glyphmill: --chars-file /dev/zero is a device, not a file of characters",
+         {}},
+        {{"--chars-file", socket, "DejaVu Sans"},
+         2,
+         "glyphmill: --chars-file " + socket + " is a socket, not a file of characters",
+         {}},
+        {{"--chars-file", sparse, "DejaVu Sans"},
+         2,
+         "glyphmill: --chars-file " + sparse + " holds more than 16 MiB, the most glyphmill reads",
+         {}},
+        // A pipe is read, as standard input too.
+        {{"--chars-file", "/dev/stdin", "-o", "piped.c", "DejaVu Sans"},
+         1,
+         "",
+         {"piped.c"},
+         [] {
+             int ends[2];
+             if (pipe(ends) != 0 || write(ends[1], "xy\n", 3) != 3) _exit(98);
+             close(ends[1]);
+             dup2(ends[0], 0);
+         }},
+        // Characters that a compiler warns about in a comment are shown as blanks.
+        {{"--chars-file", bidi, "-o", "bidi.c", "DejaVu Sans"}, 1, "", {"bidi.c"}},
+        // Repeats cost nothing: the set is the same whatever is given how often.
+        {{"--unicode", every_code_point, "DejaVu Sans"},
+         2,
+         "glyphmill: cannot capture DejaVu Sans: the 1112064 characters chosen need",
+         {}},
     };
     for (const Case& c : cases) {
         std::string trace;
         for (const std::string& argument : c.arguments) trace += "[" + argument + "] ";
-        SCOPED_TRACE(trace);
-        ProgramRun run = run_glyphmill(dir, c.arguments);
+        SCOPED_TRACE(trace.substr(0, 200));
+        Setting setting;
+        setting.before_exec = c.before_exec;
+        ProgramRun run = run_glyphmill(dir, c.arguments, setting);
         EXPECT_EQ(run.status, c.status) << run.err;
         if (c.report.empty())
             EXPECT_EQ(without_ink_loss(run.err), "");
         else
             expect_one_line_report(run, c.report);
         EXPECT_EQ(files_in(dir), c.files);
-        for (const std::string& file : files_in(dir)) remove((dir + "/" + file).c_str());
+        // A capture holds about 10 MB, 35 under the sanitizers; the test's own pages, which
+        // the program held before it started, count as well.
+        EXPECT_LT(run.peak_kilobytes, 256 * 1024);
+        for (const std::string& file : files_in(dir)) {
+            std::string text = read_file(dir + "/" + file);
+            for (const char* control = bidi_controls; *control; control += strlen(control) + 1)
+                EXPECT_EQ(text.find(control), std::string::npos) << file;
+            EXPECT_EQ(strict_compile_errors(dir + "/" + file, root), "") << file;
+            remove((dir + "/" + file).c_str());
+        }
     }
 }
 

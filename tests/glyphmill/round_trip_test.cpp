@@ -46,11 +46,15 @@ TEST(RoundTrip, CompiledTablesGiveBackEveryGlyph) {
     font.first = first;
     font.end = end;
     make_font_tag(font);
-    font.out = fopen(path.c_str(), "w");
-    ASSERT_NE(font.out, nullptr);
     GlyphSource source = fake_glyph_source(fake);
-    ASSERT_TRUE(write_font_source(source, font)) << font.error;
-    ASSERT_EQ(fclose(font.out), 0);
+    std::string capture_error;
+    ASSERT_TRUE(capture_font(source, font, capture_error)) << capture_error;
+    std::string text;
+    write_font_source(font, false, text);
+    FILE* out = fopen(path.c_str(), "w");
+    ASSERT_NE(out, nullptr);
+    fwrite(text.data(), 1, text.size(), out);
+    ASSERT_EQ(fclose(out), 0);
 
     std::string listing;
     std::string error;

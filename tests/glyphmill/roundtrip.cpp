@@ -57,3 +57,17 @@ bool check_round_trip(const std::string& c_file, const std::string& work_dir, st
     }
     return true;
 }
+
+std::string strict_compile_errors(const std::string& c_file, const std::string& work_dir) {
+    std::string said;
+    for (const char* compiler : {"gcc -Wbidi-chars=any", "clang"}) {
+        std::string log = work_dir + "/compile.log";
+        std::string command = std::string(compiler) +
+                              " -x c -std=c99 -Wall -Wextra -Werror -I'" GLYPHMILL_ROUNDTRIP_DIR
+                              "' -c '" +
+                              c_file + "' -o /dev/null > '" + log + "' 2>&1";
+        if (std::system(command.c_str()) != 0)
+            said += std::string(compiler) + ":\n" + read_file(log);
+    }
+    return said;
+}

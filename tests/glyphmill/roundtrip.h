@@ -18,3 +18,8 @@ bool read_back_font(const std::string& c_file, const std::string& tag, const std
 // is the usual one unless given.
 bool check_round_trip(const std::string& c_file, const std::string& work_dir, std::string& error,
                       const std::string& given_tag = "");
+
+// What GCC and Clang say of a generated file compiled as a firmware build compiles it, warnings
+// as errors; GCC warns on every bidirectional control, not only an unpaired one. Empty when
+// both are silent; work_dir takes their log.
+std::string strict_compile_errors(const std::string& c_file, const std::string& work_dir);

@@ -395,9 +395,9 @@ TEST(ScanhexCommandLine, OptionCombinations) {
     const ScanhexResult quiet_listing = {five_bytes_listed.out, "", 0};
     expect_same_run(run_scanhex({"-q"}, dir.path), quiet_listing);
     expect_same_run(run_scanhex({"80x80.jpg", "-q"}, dir.path), quiet_listing);
-    expect_same_run(run_scanhex({"--c-array", "_scan9", "-q"}, dir.path),
-                    {"#include <stdint.h>\n\nconst uint32_t _scan9[] = {\n    0x01234567,\n"
-                     "    0x89000000,\n};\nconst uint32_t _scan9_len = 5;\n",
+    expect_same_run(run_scanhex({"--c-array", "scan9", "-q"}, dir.path),
+                    {"#include <stdint.h>\n\nconst uint32_t scan9[] = {\n    0x01234567,\n"
+                     "    0x89000000,\n};\nconst uint32_t scan9_len = 5;\n",
                      "", 0});
     expect_same_run(run_scanhex({"--info", "--segments", "-q"}, dir.path),
                     {"0 SOI 0\n2 SOS 12\n", "Data read error(1)\n", 1});
@@ -415,7 +415,7 @@ void PrintTo(const RefusedCase& c, std::ostream* os) {
 }
 
 const std::string stdint_fault = "a name that <stdint.h> defines";
-const std::string reserved_fault = "names that begin with __ or _ and a capital are reserved for C";
+const std::string reserved_fault = "names that begin with _ are reserved for C at file scope";
 
 const RefusedCase refused_cases[] = {
     {"UnknownOption", {"-x"}, "unknown option \"-x\""},
@@ -476,6 +476,39 @@ const RefusedCase refused_cases[] = {
     {"StdintWcharLimit", {"-i", "WCHAR_MIN"}, "-i \"WCHAR_MIN\": " + stdint_fault},
     {"ReservedDoubleUnderscore", {"-i", "__uint32_t"}, "-i \"__uint32_t\": " + reserved_fault},
     {"ReservedUnderscoreCapital", {"-i", "_STDINT_H"}, "-i \"_STDINT_H\": " + reserved_fault},
+    {"ReservedUnderscoreLowercase", {"-i", "_tolower"}, "-i \"_tolower\": " + reserved_fault},
+    {"ReservedUnderscoreAlone", {"-i", "_"}, "-i \"_\": " + reserved_fault},
+    {"EntryPoint", {"-i", "main"}, "-i \"main\": the name of the program's entry point"},
+
+    // The C library's names, a row for each kind of name and each header.
+    {"LibraryNull", {"-i", "NULL"}, "-i \"NULL\": a name that <stddef.h> defines"},
+    {"LibraryEof", {"-i", "EOF"}, "-i \"EOF\": a name that <stdio.h> defines"},
+    {"LibraryStdin", {"-i", "stdin"}, "-i \"stdin\": a name that <stdio.h> defines"},
+    {"LibraryStdout", {"-i", "stdout"}, "-i \"stdout\": a name that <stdio.h> defines"},
+    {"LibraryStderr", {"-i", "stderr"}, "-i \"stderr\": a name that <stdio.h> defines"},
+    {"LibraryErrno", {"-i", "errno"}, "-i \"errno\": a name that <errno.h> defines"},
+    {"LibraryAssert", {"-i", "assert"}, "-i \"assert\": a name that <assert.h> defines"},
+    {"LibraryFunction", {"-i", "printf"}, "-i \"printf\": a name that <stdio.h> defines"},
+    {"LibraryType", {"-i", "div_t"}, "-i \"div_t\": a name that <stdlib.h> defines"},
+    {"LibraryFloatForm", {"-i", "sqrtf"}, "-i \"sqrtf\": a name that <math.h> defines"},
+    {"LibraryLongDoubleForm", {"-i", "cabsl"}, "-i \"cabsl\": a name that <complex.h> defines"},
+    {"LibraryLimit", {"-i", "INT_MAX"}, "-i \"INT_MAX\": a name that <limits.h> defines"},
+    {"LibraryC11", {"-i", "thrd_t"}, "-i \"thrd_t\": a name that <threads.h> defines"},
+    {"LibraryC23", {"-i", "strdup"}, "-i \"strdup\": a name that <string.h> defines"},
+    {"LibraryAlternativeSpelling", {"-i", "xor"}, "-i \"xor\": a name that <iso646.h> defines"},
+    {"KeywordBeforeLibrary", {"-i", "bool"}, "-i \"bool\": a C keyword"},
+    {"ErrorNumbers", {"-i", "EPERM"}, "-i \"EPERM\": a name that <errno.h> reserves"},
+    {"ErrorNumbersDigit", {"-i", "E2"}, "-i \"E2\": a name that <errno.h> reserves"},
+    {"Signals", {"-i", "SIGHUP"}, "-i \"SIGHUP\": a name that <signal.h> reserves"},
+    {"LocaleCategories",
+     {"-i", "LC_MESSAGES"},
+     "-i \"LC_MESSAGES\": a name that <locale.h> reserves"},
+    {"FormatMacros", {"-i", "PRIX8"}, "-i \"PRIX8\": a name that <inttypes.h> reserves"},
+    {"FloatLimits", {"-i", "DBL_NORM_MAX"}, "-i \"DBL_NORM_MAX\": a name that <float.h> reserves"},
+    {"AtomicTypes",
+     {"-i", "atomic_int_least8_t"},
+     "-i \"atomic_int_least8_t\": a name that <stdatomic.h> reserves"},
+    {"ThreadFunctions", {"-i", "mtx_new"}, "-i \"mtx_new\": a name that <threads.h> reserves"},
 };
 
 class ScanhexRefused : public testing::TestWithParam<RefusedCase> {};

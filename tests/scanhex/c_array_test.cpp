@@ -1,7 +1,8 @@
 // The C array of -i through the system's C compiler: the output compiles as
-// a file of its own, strict and in the compiler's default GNU C; two
-// translation units that declare it as the README shows link to one array;
-// and every name that <stdint.h> or the compiler defines is refused.
+// a file of its own and in a program that includes every standard header,
+// strict and in the compiler's default GNU C; two translation units that
+// declare it as the README shows link to one array; and every name that the
+// standard headers or the compiler define is refused.
 #include "run_scanhex.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,8 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <sys/mman.h>
+#include <vector>
 
 namespace {
 
@@ -50,8 +53,28 @@ const std::string strict = " -std=c99 -pedantic-errors -Wall -Wextra -Werror";
 
 // Names next to those refused, which must stay free and compile.
 const char* const free_names[] = {
-    "scan", "_scan9", "int8", "uint32", "int_t", "INT8", "SIZE", "INT_MAX", "Linux", "intmax",
+    "scan",   "scan9",  "int8", "uint32", "int_t",  "INT8",   "SIZE",   "Linux",
+    "intmax", "Main",   "eof",  "Null",   "stdin1", "Stdout", "errors", "assertion",
+    "token",  "stream", "E",    "Exif",   "SIG",    "sine",   "atomic", "thrd",
 };
+
+// The headers of a hosted C17 library.
+const char* const standard_headers[] = {
+    "assert.h",   "complex.h",  "ctype.h",  "errno.h",       "fenv.h",    "float.h",
+    "inttypes.h", "iso646.h",   "limits.h", "locale.h",      "math.h",    "setjmp.h",
+    "signal.h",   "stdalign.h", "stdarg.h", "stdatomic.h",   "stdbool.h", "stddef.h",
+    "stdint.h",   "stdio.h",    "stdlib.h", "stdnoreturn.h", "string.h",  "tgmath.h",
+    "threads.h",  "time.h",     "uchar.h",  "wchar.h",       "wctype.h",
+};
+
+// A C file that includes every standard header.
+std::string write_all_headers(const std::string& dir) {
+    std::string text;
+    for (const char* header : standard_headers) text += std::string("#include <") + header + ">\n";
+    std::string path = dir + "/all_headers.h";
+    write_text(path, text);
+    return path;
+}
 
 TEST(ScanhexCArray, CompilesOnItsOwn) {
     TempDir dir;
@@ -62,6 +85,29 @@ TEST(ScanhexCArray, CompilesOnItsOwn) {
         std::string log = dir.path + "/cc.log";
         run_command(cc + strict + " -c '" + c_file + "' -o " + object, log);
         run_command(cc + " -Wall -Wextra -Werror -c '" + c_file + "' -o " + object, log);
+    }
+}
+
+// A program that includes every standard header, the array's file among them,
+// compiles and reads the array, strict in C17 and in the compiler's default
+// GNU C (where the C library declares POSIX's names besides).
+TEST(ScanhexCArray, CompilesBesideEveryStandardHeader) {
+    TempDir dir;
+    std::string headers = write_all_headers(dir.path);
+    for (const char* name : free_names) {
+        SCOPED_TRACE(name);
+        std::string c_file = write_array(dir, name);
+        std::string program = dir.path + "/program.c";
+        write_text(program, "#include \"" + headers + "\"\n#include \"" + c_file +
+                                "\"\nint main(void) { return " + name +
+                                "[0] == 0x01234567 ? 0 : 1; }\n");
+        std::string binary = "'" + dir.path + "/program'";
+        std::string log = dir.path + "/cc.log";
+        for (std::string mode : {" -std=c17 -pedantic-errors", ""}) {
+            if (run_command(cc + mode + " -Wall -Wextra -Werror '" + program + "' -o " + binary,
+                            log))
+                run_command(binary, log);
+        }
     }
 }
 
@@ -96,47 +142,109 @@ TEST(ScanhexCArray, TwoTranslationUnitsShareOneArray) {
     EXPECT_EQ(read_text(dir.path + "/out.txt"), "01234567 89000000\n5\n");
 }
 
-// The names come from the compiler itself: every macro that <stdint.h> adds
-// (strict C23, with the _WIDTH macros) or that the compiler predefines in its
-// default mode, and every type the header declares, other than the reserved
-// ones with a leading underscore.
+bool is_identifier_character(char c) {
+    return c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+// The identifier that ends just before text[end], blanks and an array bound
+// ("jmp_buf[1]") passed over; empty when none stands there.
+std::string identifier_before(const std::string& text, size_t end) {
+    while (end > 0 && text[end - 1] == ' ') --end;
+    if (end > 0 && text[end - 1] == ']') end = text.rfind('[', end - 1);
+    while (end > 0 && text[end - 1] == ' ') --end;
+    size_t start = end;
+    while (start > 0 && is_identifier_character(text[start - 1])) --start;
+    return text.substr(start, end - start);
+}
+
+// Every place where the word stands as a token of its own.
+std::vector<size_t> word_places(const std::string& text, const std::string& word) {
+    std::vector<size_t> places;
+    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
+        size_t end = at + word.size();
+        if ((at == 0 || !is_identifier_character(text[at - 1])) &&
+            (end == text.size() || !is_identifier_character(text[end])))
+            places.push_back(at);
+    }
+    return places;
+}
+
+// The names the preprocessed headers declare: each function (the identifier
+// before the first parenthesis of an extern declaration) and each typedef
+// (the identifier before the semicolon that ends it, outside braces).
+void add_declared_names(const std::string& text, std::set<std::string>& names) {
+    for (size_t at : word_places(text, "extern")) {
+        size_t end = text.find_first_of("(;", at);
+        if (end != std::string::npos && text[end] == '(')
+            names.insert(identifier_before(text, end));
+    }
+    for (size_t at : word_places(text, "typedef")) {
+        int depth = 0;
+        size_t end = at;
+        for (; end < text.size() && !(depth == 0 && text[end] == ';'); ++end)
+            depth += text[end] == '{' ? 1 : text[end] == '}' ? -1 : 0;
+        if (end < text.size()) names.insert(identifier_before(text, end));
+    }
+}
+
+// The names come from the compiler itself: every macro, function and type of
+// the standard headers in strict C17 and C2x (<stdint.h>'s _WIDTH macros
+// among them), and every macro the compiler predefines in its default mode.
 std::set<std::string> defined_names(const std::string& dir) {
-    std::string header = dir + "/stdint_only.c";
-    write_text(header, "#include <stdint.h>\n");
+    std::string headers = write_all_headers(dir);
+    std::string empty = dir + "/empty.c";
+    write_text(empty, "");
     std::string macros = dir + "/macros.txt";
-    std::string types = dir + "/types.txt";
+    std::string declarations = dir + "/declarations.txt";
     std::string log = dir + "/cc.log";
     std::set<std::string> names;
-    if (!run_command(cc + " -std=c2x -dM -E '" + header + "' >'" + macros + "'", log) ||
-        !run_command(cc + " -dM -E '" + header + "' >>'" + macros + "'", log) ||
-        !run_command(cc + " -std=c2x -E '" + header + "' >'" + types + "'", log))
-        return names;
+    if (!run_command(cc + " -dM -E '" + empty + "' >'" + macros + "'", log)) return names;
+    for (std::string mode : {" -std=c17", " -std=c2x"}) {
+        if (!run_command(cc + mode + " -x c -dM -E '" + headers + "' >>'" + macros + "'", log) ||
+            !run_command(cc + mode + " -x c -P -E '" + headers + "' >'" + declarations + "'", log))
+            return names;
+        add_declared_names(read_text(declarations), names);
+    }
     std::istringstream macro_lines(read_text(macros));
     for (std::string define, name, rest;
          macro_lines >> define >> name && getline(macro_lines, rest);)
         names.insert(name.substr(0, name.find('(')));
-    std::istringstream type_lines(read_text(types));
-    for (std::string line; getline(type_lines, line);) {
-        if (!line.starts_with("typedef ") || !line.ends_with(";")) continue;
-        size_t end = line.size() - 1;
-        size_t start = line.find_last_of(" *", end) + 1;
-        names.insert(line.substr(start, end - start));
-    }
-    std::erase_if(names, [](const std::string& name) { return name.starts_with("_"); });
+    names.erase("");
     return names;
 }
 
-TEST(ScanhexCArray, RefusesEveryNameTheHeaderOrTheCompilerDefines) {
+TEST(ScanhexCArray, RefusesEveryNameTheHeadersOrTheCompilerDefine) {
+#ifdef SCANHEX_SANITIZED
+    GTEST_SKIP() << "too slow under the sanitizers, a run a name; which names are refused is no "
+                    "memory matter, and the table of refused command lines runs there";
+#endif
     TempDir dir;
     write_file(dir.path + "/input.jpg", five_bytes);
     std::set<std::string> names = defined_names(dir.path);
-    for (const char* name : {"uint32_t", "UINT32_MAX", "INT8_WIDTH", "SIZE_MAX", "linux"})
+    for (const char* name : {"uint32_t", "UINT32_MAX", "INT8_WIDTH", "SIZE_MAX", "linux", "stdin",
+                             "EOF", "errno", "assert", "printf", "sinf", "div_t", "jmp_buf",
+                             "va_list", "thrd_create", "EPERM", "__uint32_t", "_IOFBF"})
         EXPECT_TRUE(names.contains(name)) << name << " not found; the compiler's lists changed";
-    for (const std::string& name : names) {
-        ScanhexResult run = run_scanhex({"-i", name, "input.jpg"}, dir.path);
-        EXPECT_EQ(run.status, 1) << name;
-        EXPECT_EQ(run.out, "") << name;
-        EXPECT_TRUE(run.err.starts_with("scanhex: -i \"" + name + "\": ")) << run.err;
+    // The list is long, so the runs go three at a time.
+    std::vector<std::string> all(names.begin(), names.end());
+    for (size_t first = 0; first < all.size(); first += 3) {
+        struct Run {
+            std::string name;
+            int out_fd, err_fd, pid;
+        };
+        std::vector<Run> runs;
+        for (size_t at = first; at < all.size() && at < first + 3; ++at) {
+            int out_fd = memfd_create("out", MFD_CLOEXEC);
+            int err_fd = memfd_create("err", MFD_CLOEXEC);
+            int pid = start_scanhex({"-i", all[at], "input.jpg"}, dir.path, out_fd, err_fd);
+            runs.push_back({all[at], out_fd, err_fd, pid});
+        }
+        for (const Run& run : runs) {
+            EXPECT_EQ(wait_scanhex(run.pid), 1) << run.name;
+            EXPECT_EQ(take_text(run.out_fd), "") << run.name;
+            std::string err = take_text(run.err_fd);
+            EXPECT_TRUE(err.starts_with("scanhex: -i \"" + run.name + "\": ")) << err;
+        }
     }
 }
 

@@ -1,12 +1,16 @@
 #include "agreement.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
 
+// Glyphs stand in code order; a capture by code point holds only the chosen codes.
 const ParsedGlyph* find_glyph(const ParsedFontFile& font, int code) {
-    int index = code - font.first;
-    return index >= 0 && index < font.count ? &font.glyphs[size_t(index)] : nullptr;
+    auto glyph =
+        std::lower_bound(font.glyphs.begin(), font.glyphs.end(), code,
+                         [](const ParsedGlyph& glyph, int wanted) { return glyph.code < wanted; });
+    return glyph != font.glyphs.end() && glyph->code == code ? &*glyph : nullptr;
 }
 
 std::string code_list(const std::vector<int>& codes) {
@@ -23,7 +27,7 @@ std::string code_list(const std::vector<int>& codes) {
 
 FaceAgreement compare_captures(const ParsedFontFile& linux_font,
                                const ParsedFontFile& windows_font) {
-    FaceAgreement result{windows_font.face, true, 0, windows_font.count, {}};
+    FaceAgreement result{windows_font.face, true, 0, int(windows_font.glyphs.size()), {}};
     auto differ = [&](const std::string& line) {
         result.tables_identical = false;
         result.differences.push_back(line);

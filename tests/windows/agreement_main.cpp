@@ -4,8 +4,9 @@
 // difference found, face by face.
 // glyphmill_agreement --broad RUNS
 // Prints the broad run's report (see broad_report.h). Each line of RUNS is one run: the tail,
-// the Linux and the Windows capture (empty when none) and the font file each drew from, joined
-// by tabs; a sixth field, where the Windows build ran twice, holds its second capture.
+// the Linux and the Windows capture (empty when none), the font file each drew from and the
+// last line each wrote on standard error, joined by tabs; an eighth field, where the Windows
+// build ran twice, holds its second capture.
 #include "agreement.h"
 #include "broad_report.h"
 #include "test_files.h"
@@ -37,14 +38,14 @@ static int broad(const char* path) {
     std::vector<BroadRun> runs;
     for (std::string line; std::getline(list, line);) {
         std::vector<std::string> fields = tab_fields(line);
-        if (fields.size() != 5 && fields.size() != 6) {
-            fprintf(stderr, "glyphmill_agreement: %s: not five or six fields: %s\n", path,
+        if (fields.size() != 7 && fields.size() != 8) {
+            fprintf(stderr, "glyphmill_agreement: %s: not seven or eight fields: %s\n", path,
                     line.c_str());
             return 2;
         }
-        bool twice = fields.size() == 6;
-        runs.push_back(
-            {fields[0], fields[1], fields[2], fields[3], fields[4], twice ? fields[5] : "", twice});
+        bool twice = fields.size() == 8;
+        runs.push_back({fields[0], fields[1], fields[2], fields[3], fields[4], fields[5], fields[6],
+                        twice ? fields[7] : "", twice});
     }
     if (runs.empty()) {
         fprintf(stderr, "glyphmill_agreement: %s: no runs\n", path);

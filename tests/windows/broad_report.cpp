@@ -1,6 +1,7 @@
 #include "broad_report.h"
 
 #include "agreement.h"
+#include "capture_reader.h"
 #include "test_files.h"
 
 #include <algorithm>
@@ -66,11 +67,18 @@ bool windows_reproducible(const BroadRun& run) {
     return read_file(run.windows_file) == read_file(run.windows_again);
 }
 
+// Wine under load now and then cannot map the shared user data and never starts the program;
+// wine-batch.sh runs such a run again, and one that still failed says nothing of either build.
+bool wine_did_not_start(const BroadRun& run) {
+    return run.windows_file.empty() &&
+           run.windows_line.find("failed to map the shared user data") != std::string::npos;
+}
+
 } // namespace
 
 std::string broad_report(const std::vector<BroadRun>& runs) {
-    int counted = 0, identical = 0, same_font = 0, same_font_identical = 0, glyphs = 0,
-        glyphs_identical = 0;
+    int counted = 0, identical = 0, refused_alike = 0, same_font = 0, same_font_identical = 0,
+        glyphs = 0, glyphs_identical = 0;
     std::map<std::string, std::vector<std::string>> causes;
     for (const BroadRun& run : runs) {
         std::string label = "\"" + run.tail + "\"";
@@ -78,11 +86,30 @@ std::string broad_report(const std::vector<BroadRun>& runs) {
             causes["Windows differs from itself (left out)"].push_back(label);
             continue;
         }
+        if (wine_did_not_start(run)) {
+            causes["Wine did not start, after retries (left out)"].push_back(label + ": " +
+                                                                             run.windows_line);
+            continue;
+        }
         ++counted;
+        if (run.linux_file.empty() && run.windows_file.empty()) {
+            std::string line = label + ": Linux \"" + run.linux_line + "\"";
+            if (!run.linux_line.empty() && run.linux_line == run.windows_line) {
+                ++refused_alike;
+                causes["refused alike with the same line (agreements)"].push_back(line);
+            } else {
+                causes["both refused, not with the same line"].push_back(line + ", Windows \"" +
+                                                                         run.windows_line + "\"");
+            }
+            continue;
+        }
         if (run.linux_file.empty() || run.windows_file.empty()) {
-            causes["no capture"].push_back(
-                label + ": Linux " + (run.linux_file.empty() ? "none" : "wrote one") +
-                ", Windows " + (run.windows_file.empty() ? "none" : "wrote one"));
+            auto side = [](const std::string& file, const std::string& line) {
+                return file.empty() ? "none (\"" + line + "\")" : std::string("wrote one");
+            };
+            causes["one build refused"].push_back(
+                label + ": Linux " + side(run.linux_file, run.linux_line) + ", Windows " +
+                side(run.windows_file, run.windows_line));
             continue;
         }
         std::string linux_text = read_file(run.linux_file);
@@ -103,8 +130,8 @@ std::string broad_report(const std::vector<BroadRun>& runs) {
         same_font_identical += bytes;
         ParsedFontFile linux_font, windows_font;
         std::string error;
-        if (!parse_font_file(linux_text, linux_font, error) ||
-            !parse_font_file(read_file(run.windows_file), windows_font, error)) {
+        if (!parse_capture(linux_text, linux_font, error) ||
+            !parse_capture(read_file(run.windows_file), windows_font, error)) {
             causes["unreadable capture"].push_back(label + ": " + error);
             continue;
         }
@@ -117,7 +144,9 @@ std::string broad_report(const std::vector<BroadRun>& runs) {
         causes["same font, differs in " + difference_kinds(agreement)].push_back(line);
     }
     std::string report = "runs " + std::to_string(counted) + ", byte-identical " +
-                         share(identical, counted) + ", glyphs identical " +
+                         share(identical, counted) + ", refused alike " +
+                         share(refused_alike, counted) + ", agreeing " +
+                         share(identical + refused_alike, counted) + ", glyphs identical " +
                          share(glyphs_identical, glyphs) + " of " + std::to_string(glyphs) +
                          " (where both drew the same font)\n";
     report += "same font in " + std::to_string(same_font) + " runs, byte-identical " +

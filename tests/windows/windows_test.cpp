@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <set>
 #include <string>
@@ -75,6 +76,27 @@ ProgramRun run_linux(const std::string& scratch, const std::vector<std::string>&
     return run_in(scratch, quoted(GLYPHMILL_LINUX_EXE), arguments);
 }
 
+// glyphmill.exe once in each folder with its arguments, all in one Wine session on the pinned
+// prefix: a fraction of a second a run. Each run's standard error goes to folder.err, its
+// exit status to folder.status. False when the batch itself could not run.
+bool run_windows_batch(const std::string& scratch, const std::vector<std::string>& folders,
+                       const std::vector<std::vector<std::string>>& arguments) {
+    std::string jobs;
+    for (size_t i = 0; i < folders.size(); ++i) {
+        jobs += folders[i];
+        for (const std::string& argument : arguments[i]) jobs += "\t" + argument;
+        jobs += "\n";
+    }
+    FILE* list = fopen((scratch + "/jobs").c_str(), "w");
+    if (!list) return false;
+    fputs(jobs.c_str(), list);
+    if (fclose(list) != 0) return false;
+    std::string command = "WINEPREFIX=" + quoted(GLYPHMILL_WINE_PREFIX) + " " +
+                          quoted(GLYPHMILL_WINE_BATCH) + " " + quoted(GLYPHMILL_WINDOWS_EXE) +
+                          " < " + quoted(scratch + "/jobs");
+    return std::system(command.c_str()) == 0;
+}
+
 // A file written on Windows: text mode ends its lines with CR LF, and it must pass the same
 // format and compile checks as any other capture.
 void expect_windows_capture(const std::string& scratch, const std::string& name) {
@@ -98,6 +120,12 @@ void PrintTo(const WindowsCase& run_case, std::ostream* out) {
 }
 
 class WindowsRun : public testing::TestWithParam<WindowsCase> {};
+
+std::string every_code_point_repeated() {
+    std::string ranges = "0-0x10FFFF";
+    for (int repeat = 1; repeat < 400; ++repeat) ranges += ",0-0x10FFFF";
+    return ranges;
+}
 
 TEST_P(WindowsRun, StatusFileNameAndFormat) {
     const WindowsCase& run_case = GetParam();
@@ -167,6 +195,13 @@ INSTANTIATE_TEST_SUITE_P(
         WindowsCase{
             "SizeNoGlyphHolds", {"--points", "1000", "--dpi", "4800", "DejaVu Sans"}, 2, nullptr},
         WindowsCase{"FontFileFolder", {"--font-file", GLYPHMILL_TEST_DIR}, 2, nullptr},
+        WindowsCase{
+            "CharsFileFolder", {"--chars-file", GLYPHMILL_TEST_DIR, "DejaVu Sans"}, 2, nullptr},
+        // Every code point 400 times over is one set, refused for its glyph data alone.
+        WindowsCase{"EveryCodePointRepeated",
+                    {"--unicode", every_code_point_repeated(), "DejaVu Sans"},
+                    2,
+                    nullptr},
         // A font file of an installed family is captured only where Windows draws that file;
         // where an installed face is drawn instead, the run is refused rather than passing the
         // file over unseen.
@@ -235,9 +270,9 @@ TEST(WindowsFile, NameFolderAndExitZero) {
     fs::remove_all(scratch);
 }
 
-// An output that is the font file, or both outputs in one file, is refused before anything is
-// written; a new name is compared as Windows compares names, in one case. Standard error is
-// in text mode there, so the line ends in CR LF.
+// An output that is an input, or both outputs in one file, is refused before anything is
+// written; names are compared as Windows compares them, in one case. Standard error is in text
+// mode there, so the line ends in CR LF.
 TEST(WindowsFile, RefusesAnOutputThatIsAnInputOrTheOtherOutput) {
     struct Case {
         std::vector<std::string> arguments;
@@ -250,18 +285,209 @@ TEST(WindowsFile, RefusesAnOutputThatIsAnInputOrTheOtherOutput) {
          "glyphmill: cannot write ./tiny.bdf: it is the font file being captured\r\n"},
         {{"-o", "x.c", "--preview", "X.C", "DejaVu Sans"},
          "glyphmill: cannot write X.C: the C file goes there too\r\n"},
+        {{"--chars-file", "menus.txt", "-o", "MENUS.TXT", "DejaVu Sans"},
+         "glyphmill: cannot write MENUS.TXT: it is the --chars-file being read\r\n"},
+        {{"--chars-file", "menus.txt", "--preview", "./Menus.Txt", "DejaVu Sans"},
+         "glyphmill: cannot write ./Menus.Txt: it is the --chars-file being read\r\n"},
     };
     std::string scratch = make_scratch_dir();
     ASSERT_FALSE(scratch.empty());
     std::string font = read_file(GLYPHMILL_TEST_DIR "/consumer/tiny.bdf");
     fs::copy_file(GLYPHMILL_TEST_DIR "/consumer/tiny.bdf", scratch + "/work/tiny.bdf");
+    const std::string menus = "Men\xc3\xbcs\r\n";
+    std::ofstream(scratch + "/work/menus.txt", std::ios::binary) << menus;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.back());
         ProgramRun run = run_windows(scratch, c.arguments);
         EXPECT_EQ(run.status, 2);
         EXPECT_EQ(run.errors.rfind(c.report, 0), 0u) << run.errors;
-        EXPECT_EQ(run.files, std::vector<std::string>{"tiny.bdf"});
+        EXPECT_EQ(run.files, std::vector<std::string>({"menus.txt", "tiny.bdf"}));
         EXPECT_EQ(read_file(scratch + "/work/tiny.bdf"), font);
+        EXPECT_EQ(read_file(scratch + "/work/menus.txt"), menus);
+    }
+    fs::remove_all(scratch);
+}
+
+// Every name in folder and below it, folders ending in '/'.
+std::set<std::string> tree_of(const std::string& folder) {
+    std::set<std::string> names;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
+        names.insert(entry.path().lexically_relative(folder).string() +
+                     (entry.is_directory() ? "/" : ""));
+    return names;
+}
+
+struct PathCase {
+    const char* why;
+    std::vector<std::string> arguments;
+    int status;
+    std::string report;                    // the one line said, past "glyphmill: "; none on success
+    std::vector<std::string> written = {}; // the files made or replaced; every other stays
+    std::string holds = "";                // text the C file written must hold
+};
+
+const std::string old_c = "old\n", old_png = "old picture\n";
+
+// Each run's folder holds these first. The names are outside code page 1252, which the
+// program's ANSI calls would have turned into '?'.
+const std::vector<std::pair<std::string, std::string>> path_fixtures = {
+    {"Шрифт.bdf", read_file(GLYPHMILL_TEST_DIR "/consumer/tiny.bdf")},
+    {"Привет.txt", "Привет\n"},
+    {"Старый.c", old_c},
+    {"Старый.png", old_png}};
+
+// A font of an installed family under such a name: Windows draws the installed face unless
+// --bold asks for the file's, and the program reads the file to tell.
+const char* const bold_font_link = "Жирный.ttf";
+const char* const bold_font = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+std::string reserved(const std::string& given, const std::string& device) {
+    return "cannot write " + given + ": the name " + device +
+           " is reserved on Windows for a device, in every folder and with any extension";
+}
+
+// Paths in any script reach their files, read or written, as on Linux; messages show them as
+// every message shows text, escaped UTF-8. Windows' reserved device names: NUL is the null
+// device, as /dev/null is on Linux, and every other one is refused before anything is written,
+// in any case, with any extension or blanks before it, in any folder, and as the file that
+// --name makes. All runs share one Wine session.
+TEST(WindowsFile, PathsInAnyScriptAndReservedNames) {
+    const std::string face = "DejaVu Sans";
+
+    const PathCase cases[] = {
+        {"characters file",
+         {"--chars-file", "Привет.txt", "-o", "f.c", face},
+         1,
+         "",
+         {"f.c"},
+         "Character \xd0\x9f (U+041F)"},
+        {"C file", {"-o", "Привет.c", face}, 1, "", {"Привет.c"}},
+        {"C file of a CJK name", {"-o", "日本.c", face}, 1, "", {"日本.c"}},
+        {"picture",
+         {"--preview", "Картинка.png", "-o", "f.c", face},
+         1,
+         "",
+         {"f.c", "Картинка.png"}},
+        {"font file", {"--font-file", "Шрифт.bdf"}, 1, "", {"winGlyphmillTiny5x8.c"}},
+        {"font file of an installed family",
+         {"--bold", "--font-file", bold_font_link, "-o", "f.c"},
+         1,
+         "",
+         {"f.c"}},
+        {"font file hidden by an installed one",
+         {"--font-file", bold_font_link},
+         2,
+         "cannot capture \\xd0\\x96\\xd0\\xb8\\xd1\\x80\\xd0\\xbd\\xd1\\x8b\\xd0\\xb9.ttf: Windows "
+         "draws an installed font of its family DejaVu Sans instead, as it does where their "
+         "weight and slant are the same; --bold or --italic asks for another face"},
+        {"folder",
+         {"--name", "f", "-o", "Папка", "--preview", "Папка/Картинка.png", face},
+         1,
+         "",
+         {"Папка/f.c", "Папка/Картинка.png"}},
+        {"both replaced",
+         {"-o", "Старый.c", "--preview", "Старый.png", face},
+         1,
+         "",
+         {"Старый.c", "Старый.png"}},
+        {"missing characters file",
+         {"--chars-file", "Нет.txt", face},
+         2,
+         "cannot open --chars-file \\xd0\\x9d\\xd0\\xb5\\xd1\\x82.txt: No such file or directory"},
+        {"missing font file",
+         {"--font-file", "Нет.ttf"},
+         2,
+         "cannot open the font file \\xd0\\x9d\\xd0\\xb5\\xd1\\x82.ttf: No such file or directory"},
+        {"the font file in other capitals",
+         {"--font-file", "Шрифт.bdf", "-o", "шрифт.BDF"},
+         2,
+         "cannot write \\xd1\\x88\\xd1\\x80\\xd0\\xb8\\xd1\\x84\\xd1\\x82.BDF: it is the font file "
+         "being captured"},
+        {"both outputs in other capitals",
+         {"-o", "привет.c", "--preview", "ПРИВЕТ.C", face},
+         2,
+         "cannot write \\xd0\\x9f\\xd0\\xa0\\xd0\\x98\\xd0\\x92\\xd0\\x95\\xd0\\xa2.C: the C "
+         "file goes there too"},
+        {"null device", {"-o", "NUL", face}, 1, ""},
+        {"null device for the picture", {"--preview", "nul", "-o", "f.c", face}, 1, "", {"f.c"}},
+        {"null device for both",
+         {"-o", "NUL", "--preview", "nul", face},
+         2,
+         "cannot write nul: the C file goes there too"},
+        {"console", {"-o", "CON", face}, 2, reserved("CON", "CON")},
+        {"serial port", {"-o", "aux", face}, 2, reserved("aux", "AUX")},
+        {"port with an extension", {"-o", "Com1.txt", face}, 2, reserved("Com1.txt", "COM1")},
+        {"printer with a blank", {"-o", "lpt9 .c", face}, 2, reserved("lpt9 .c", "LPT9")},
+        {"printer with dots", {"-o", "PRN...", face}, 2, reserved("PRN...", "PRN")},
+        {"console input", {"-o", "CONIN$", face}, 2, reserved("CONIN$", "CONIN$")},
+        {"console output", {"-o", "conout$.c", face}, 2, reserved("conout$.c", "CONOUT$")},
+        {"superscript port",
+         {"-o", "COM\xc2\xb9.c", face},
+         2,
+         reserved("COM\\xc2\\xb9.c", "COM\\xc2\\xb9")},
+        {"in a folder",
+         {"-o", "Папка\\AUX.c", face},
+         2,
+         reserved("\\xd0\\x9f\\xd0\\xb0\\xd0\\xbf\\xd0\\xba\\xd0\\xb0\\\\AUX.c", "AUX")},
+        {"picture of a port name",
+         {"--preview", "COM3.png", face},
+         2,
+         reserved("COM3.png", "COM3")},
+        {"made by --name", {"--name", "AUX", face}, 2, reserved("AUX.c", "AUX")},
+        {"null device made by --name", {"--name", "nul", face}, 2, reserved("nul.c", "NUL")},
+        {"font file of a device name",
+         {"--font-file", "con.ttf"},
+         2,
+         "con.ttf is a device, not a font file"},
+        {"the null device as font file",
+         {"--font-file", "NUL"},
+         2,
+         "NUL is a device, not a font file"},
+    };
+    std::string scratch = make_scratch_dir();
+    ASSERT_FALSE(scratch.empty());
+    std::vector<std::string> folders;
+    std::vector<std::vector<std::string>> arguments;
+    std::set<std::string> before = {"Папка/", bold_font_link};
+    for (const auto& [name, content] : path_fixtures) before.insert(name);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        folders.push_back(scratch + "/" + std::to_string(i));
+        fs::create_directories(folders.back() + "/Папка");
+        fs::create_symlink(bold_font, folders.back() + "/" + bold_font_link);
+        for (const auto& [name, content] : path_fixtures) {
+            FILE* out = fopen((folders.back() + "/" + name).c_str(), "wb");
+            ASSERT_NE(out, nullptr);
+            fputs(content.c_str(), out);
+            ASSERT_EQ(fclose(out), 0);
+        }
+        arguments.push_back(cases[i].arguments);
+    }
+    ASSERT_TRUE(run_windows_batch(scratch, folders, arguments));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const PathCase& c = cases[i];
+        SCOPED_TRACE(c.why);
+        const std::string& folder = folders[i];
+        std::string errors = read_file(folder + ".err");
+        EXPECT_EQ(read_file(folder + ".status"), std::to_string(c.status) + "\n") << errors;
+        EXPECT_EQ(errors, c.report.empty() ? "" : "glyphmill: " + c.report + "\r\n");
+        std::set<std::string> after = before;
+        after.insert(c.written.begin(), c.written.end());
+        EXPECT_EQ(tree_of(folder), after);
+        for (const auto& [name, content] : path_fixtures)
+            if (std::find(c.written.begin(), c.written.end(), name) == c.written.end()) {
+                EXPECT_EQ(read_file(folder + "/" + name), content) << name;
+            }
+        for (const std::string& name : c.written) {
+            std::string written = read_file(folder + "/" + name);
+            if (name.ends_with(".png")) {
+                EXPECT_EQ(written.rfind("\x89PNG\r\n\x1a\n", 0), 0u) << name;
+                continue;
+            }
+            EXPECT_EQ(written.rfind("/* Generated by glyphmill.exe*/\r\n", 0), 0u) << name;
+            if (!c.holds.empty()) {
+                EXPECT_NE(written.find(c.holds), std::string::npos) << name;
+            }
+        }
     }
     fs::remove_all(scratch);
 }
@@ -279,6 +505,27 @@ TEST(WindowsFile, PreviewInkIsTheTables) {
     std::string error;
     ASSERT_TRUE(parse_font_file(read_file(scratch + "/work/font.c"), font, error)) << error;
     EXPECT_TRUE(check_preview_ink(read_file(scratch + "/work/sheet.png"), font, error)) << error;
+    fs::remove_all(scratch);
+}
+
+// Hebrew with every bidirectional control, from the wide command line: the comments show
+// blanks for the controls, and the file compiles with warnings as errors.
+TEST(WindowsFile, BidirectionalControlsCompile) {
+    std::string scratch = make_scratch_dir();
+    ASSERT_FALSE(scratch.empty());
+    ProgramRun run = run_windows(
+        scratch,
+        {"-o", "bidi.c", "--chars",
+         "\xd7\xa9\xd7\x9c\xd8\x9c\xe2\x80\x8e\xe2\x80\x8f\xe2\x80\xaa\xe2\x80\xab\xe2\x80\xac"
+         "\xe2\x80\xad\xe2\x80\xae\xe2\x81\xa6\xe2\x81\xa7\xe2\x81\xa8\xe2\x81\xa9",
+         "DejaVu Sans"});
+    EXPECT_EQ(run.status, 1) << run.errors;
+    ASSERT_EQ(run.files, std::vector<std::string>{"bidi.c"});
+    std::string text = read_file(scratch + "/work/bidi.c");
+    EXPECT_NE(text.find("/* Character \xd7\xa9 (U+05E9):"), std::string::npos);
+    EXPECT_NE(text.find("/* Character   (U+202E):"), std::string::npos);
+    EXPECT_NE(text.find("/* Character   (U+061C):"), std::string::npos);
+    EXPECT_EQ(strict_compile_errors(scratch + "/work/bidi.c", scratch), "");
     fs::remove_all(scratch);
 }
 
@@ -363,22 +610,14 @@ TEST(Agreement, BothBuildsChooseTheSameFace) {
     };
     std::string scratch = make_scratch_dir();
     ASSERT_FALSE(scratch.empty());
-    std::string jobs;
+    std::vector<std::string> folders;
+    std::vector<std::vector<std::string>> arguments;
     for (size_t i = 0; i < std::size(cases); ++i) {
-        std::string dir = scratch + "/windows" + std::to_string(i);
-        fs::create_directory(dir);
-        jobs += dir;
-        for (const std::string& argument : cases[i].arguments) jobs += "\t" + argument;
-        jobs += "\n";
+        folders.push_back(scratch + "/windows" + std::to_string(i));
+        fs::create_directory(folders.back());
+        arguments.push_back(cases[i].arguments);
     }
-    FILE* list = fopen((scratch + "/jobs").c_str(), "w");
-    ASSERT_NE(list, nullptr);
-    fputs(jobs.c_str(), list);
-    ASSERT_EQ(fclose(list), 0);
-    std::string command = "WINEPREFIX=" + quoted(GLYPHMILL_WINE_PREFIX) + " " +
-                          quoted(GLYPHMILL_WINE_BATCH) + " " + quoted(GLYPHMILL_WINDOWS_EXE) +
-                          " < " + quoted(scratch + "/jobs");
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    ASSERT_TRUE(run_windows_batch(scratch, folders, arguments));
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].why);
         std::string dir = scratch + "/windows" + std::to_string(i);

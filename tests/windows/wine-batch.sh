@@ -6,8 +6,9 @@
 # program runs there with its standard error in DIR.err and its exit status in DIR.status.
 # -j N runs N jobs at a time, all on the same Wine server. Of Wine's trace lines DIR.err keeps
 # only the font mapper's choice, since a trace of the whole font channel runs to megabytes a
-# run once many fonts are installed. DIR is a prefix made by wine-prefix.sh; runs on the same
-# prefix take turns, as wine-run.sh's.
+# run once many fonts are installed. A run that Wine fails to start is started again, a few
+# times. DIR is a prefix made by wine-prefix.sh; runs on the same prefix take turns, as
+# wine-run.sh's.
 set -euo pipefail
 : "${WINEPREFIX:?WINEPREFIX must name a prefix made by wine-prefix.sh}"
 workers=1
@@ -40,8 +41,16 @@ xvfb-run -a -s "-screen 0 1024x768x24" sh -c '
                 set -- "$@" "$argument"
                 rest=${rest#"$argument"}
             done
-            status=0
-            (cd "$dir" && exec wine "$program" "$@") </dev/null 2>"$dir.trace" || status=$?
+            # Under load Wine now and then cannot map the shared user data and ends before the
+            # program starts; such a run is started again, up to three times more.
+            tries=0
+            while :; do
+                status=0
+                (cd "$dir" && exec wine "$program" "$@") </dev/null 2>"$dir.trace" || status=$?
+                tries=$((tries + 1))
+                grep -q "failed to map the shared user data" "$dir.trace" && [ $tries -lt 4 ] ||
+                    break
+            done
             awk "!/(^|:)trace:/ || /select_font Chosen/" "$dir.trace" >"$dir.err"
             rm -f "$dir.trace"
             echo "$status" >"$dir.status"

@@ -1,0 +1,210 @@
+#include "code_set.h"
+
+#include "file_paths.h"
+#include "chars_file.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdio>
+#include <cstring>
+
+static void add_point(CodeSet& set, uint32_t point) {
+    set.bits[point / 64] |= uint64_t(1) << (point % 64);
+}
+
+// A word of bits at a time: the whole of Unicode is 17,408 stores.
+static void add_range(CodeSet& set, uint32_t low, uint32_t high) {
+    for (uint32_t point = low; point <= high;) {
+        uint32_t bit = point % 64;
+        uint32_t count = std::min(64 - bit, high - point + 1);
+        uint64_t ones = count == 64 ? ~uint64_t(0) : (uint64_t(1) << count) - 1;
+        set.bits[point / 64] |= ones << bit;
+        point += count;
+    }
+}
+
+std::vector<uint32_t> code_points_of(const CodeSet& set) {
+    std::vector<uint32_t> points;
+    for (size_t word = 0; word < set.bits.size(); ++word)
+        for (uint64_t bits = set.bits[word]; bits; bits &= bits - 1)
+            points.push_back(uint32_t(word * 64) + uint32_t(std::countr_zero(bits)));
+    return points;
+}
+
+// One code point in decimal, 0x hex or U+ hex, the whole text.
+static bool read_code_point(const std::string& text, uint32_t* point) {
+    size_t start = 0;
+    int base = 10;
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        start = 2;
+        base = 16;
+    } else if (text.size() > 2 && (text[0] == 'U' || text[0] == 'u') && text[1] == '+') {
+        start = 2;
+        base = 16;
+    }
+    if (start == text.size() || text.size() - start > 8) return false;
+    uint64_t value = 0;
+    for (size_t i = start; i < text.size(); ++i) {
+        char c = text[i];
+        int digit = c >= '0' && c <= '9'   ? c - '0'
+                    : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                    : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                           : 99;
+        if (digit >= base) return false;
+        value = value * uint64_t(base) + uint64_t(digit);
+    }
+    if (value > 0xFFFFFFFFu) return false;
+    *point = uint32_t(value);
+    return true;
+}
+
+static std::string trimmed(const std::string& text) {
+    size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) return "";
+    return text.substr(first, text.find_last_not_of(" \t") + 1 - first);
+}
+
+static bool range_fault(const std::string& item, const char* why, std::string& error) {
+    char line[160];
+    snprintf(line, sizeof line, "--unicode: \"%.40s\" %s", item.c_str(), why);
+    error = line;
+    return false;
+}
+
+bool add_code_ranges(const std::string& ranges, CodeSet& set, std::string& error) {
+    size_t start = 0;
+    for (;;) {
+        size_t comma = ranges.find(',', start);
+        std::string item =
+            trimmed(ranges.substr(start, comma == std::string::npos ? comma : comma - start));
+        // A dash after the first character parts a range; the first may not be one.
+        size_t dash = item.find('-', 1);
+        uint32_t low = 0, high = 0;
+        bool read = dash == std::string::npos
+                        ? read_code_point(item, &low)
+                        : read_code_point(trimmed(item.substr(0, dash)), &low) &&
+                              read_code_point(trimmed(item.substr(dash + 1)), &high);
+        if (dash == std::string::npos) high = low;
+        if (!read)
+            return range_fault(item,
+                               "is not a code point or range: write 65, 0x41 or U+0041, and "
+                               "FIRST-LAST for a range",
+                               error);
+        if (high > highest_code_point || low > highest_code_point)
+            return range_fault(item, "lies above U+10FFFF, the last Unicode code point", error);
+        if (high < low) return range_fault(item, "is reversed: give the lower code first", error);
+        add_range(set, low, high);
+        if (comma == std::string::npos) return true;
+        start = comma + 1;
+    }
+}
+
+// Decodes one UTF-8 sequence at text[i]; 0 when it is not the shortest form of a code point.
+static size_t decode_utf8(const std::string& text, size_t i, uint32_t* point) {
+    unsigned char lead = static_cast<unsigned char>(text[i]);
+    size_t length = lead < 0x80                    ? 1
+                    : lead >= 0xC2 && lead <= 0xDF ? 2
+                    : (lead & 0xF0) == 0xE0        ? 3
+                    : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                   : 0;
+    if (length == 0 || i + length > text.size()) return 0;
+    uint32_t value = length == 1   ? lead
+                     : length == 2 ? lead & 0x1Fu
+                     : length == 3 ? lead & 0x0Fu
+                                   : lead & 0x07u;
+    for (size_t k = 1; k < length; ++k) {
+        unsigned char next = static_cast<unsigned char>(text[i + k]);
+        if ((next & 0xC0) != 0x80) return 0;
+        value = (value << 6) | (next & 0x3Fu);
+    }
+    static const uint32_t lowest[5] = {0, 0, 0x80, 0x800, 0x10000};
+    if (value < lowest[length] || value > highest_code_point ||
+        (value >= 0xD800 && value <= 0xDFFF))
+        return 0;
+    *point = value;
+    return length;
+}
+
+bool add_text_characters(const std::string& text, const char* where, CodeSet& set,
+                         std::string& error) {
+    for (size_t i = 0; i < text.size();) {
+        uint32_t point = 0;
+        size_t length = decode_utf8(text, i, &point);
+        if (length == 0) {
+            char line[160];
+            snprintf(line, sizeof line, "%.80s is not UTF-8: byte %zu (0x%02x) begins no character",
+                     where, i, static_cast<unsigned char>(text[i]));
+            error = line;
+            return false;
+        }
+        if (point != '\n' && point != '\r') add_point(set, point);
+        i += length;
+    }
+    return true;
+}
+
+bool choose_code_points(const CaptureOptions& options, std::vector<uint32_t>& points,
+                        std::string& error) {
+    points.clear();
+    CodeSet set;
+    if (!options.unicode.empty() && !add_code_ranges(options.unicode, set, error)) return false;
+    if (options.chars_given && !add_text_characters(options.chars, "--chars", set, error))
+        return false;
+    if (options.chars_file_given) {
+        std::string text;
+        if (!read_chars_file(options.chars_file, text, error)) return false;
+        // Editors on Windows begin a UTF-8 file with a byte order mark; it is no character.
+        if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
+        if (!add_text_characters(text, options.chars_file.c_str(), set, error)) return false;
+        if (text.find_first_not_of("\r\n") == std::string::npos) {
+            error = "--chars-file " + options.chars_file.substr(0, 1000) +
+                    (text.empty() ? " is empty" : " holds nothing but line ends");
+            return false;
+        }
+    }
+    // The surrogates fill whole words of the set, U+D800 being a multiple of 64.
+    std::fill(set.bits.begin() + 0xD800 / 64, set.bits.begin() + 0xE000 / 64, 0);
+    points = code_points_of(set);
+    if (points.empty()) {
+        error = "the characters asked for hold none to capture (line ends and UTF-16 "
+                "surrogates are none)";
+        return false;
+    }
+    return true;
+}
+
+std::string utf8_text(uint32_t point) {
+    std::string text;
+    if (point < 0x80) {
+        text += char(point);
+    } else if (point < 0x800) {
+        text += char(0xC0 | (point >> 6));
+        text += char(0x80 | (point & 0x3F));
+    } else if (point < 0x10000) {
+        text += char(0xE0 | (point >> 12));
+        text += char(0x80 | ((point >> 6) & 0x3F));
+        text += char(0x80 | (point & 0x3F));
+    } else {
+        text += char(0xF0 | (point >> 18));
+        text += char(0x80 | ((point >> 12) & 0x3F));
+        text += char(0x80 | ((point >> 6) & 0x3F));
+        text += char(0x80 | (point & 0x3F));
+    }
+    return text;
+}
+
+uint32_t first_code_point(const char* text) {
+    std::string character(text, strnlen(text, 4));
+    uint32_t point = 0;
+    return decode_utf8(character, 0, &point) ? point : 0;
+}
+
+int utf16_units(uint32_t point, uint16_t units[2]) {
+    if (point < 0x10000) {
+        units[0] = uint16_t(point);
+        return 1;
+    }
+    units[0] = uint16_t(0xD800 + ((point - 0x10000) >> 10));
+    units[1] = uint16_t(0xDC00 + ((point - 0x10000) & 0x3FF));
+    return 2;
+}

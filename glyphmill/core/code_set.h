@@ -1,0 +1,47 @@
+// The characters a Unicode capture draws: the code points of --unicode ranges and the
+// characters of --chars texts and --chars-file files, as one ascending set.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "options.h"
+
+constexpr uint32_t highest_code_point = 0x10FFFF;
+
+// Code points as one bit each, U+0000 to U+10FFFF: 136 KB however often a range or character
+// is given, so that no command line and no file makes the set grow.
+struct CodeSet {
+    std::vector<uint64_t> bits = std::vector<uint64_t>((highest_code_point + 1) / 64);
+};
+
+// The code points of the set, ascending.
+std::vector<uint32_t> code_points_of(const CodeSet& set);
+
+// Adds the code points of a comma-separated list of code points and ranges, each written in
+// decimal, 0x hex or U+ hex ("U+0020-U+007E,0x400-0x45F,65"). False, with a one-line reason,
+// for a malformed item, a code point above U+10FFFF or a reversed range.
+bool add_code_ranges(const std::string& ranges, CodeSet& set, std::string& error);
+
+// Adds every character of the UTF-8 text except the line ends (CR and LF); where names the
+// text in a message. False, with the offset of the first bad byte, when it is not UTF-8.
+bool add_text_characters(const std::string& text, const char* where, CodeSet& set,
+                         std::string& error);
+
+// The set the options choose, ascending and without repeats: the union of --unicode, --chars
+// and --chars-file. UTF-16 surrogates (U+D800 to U+DFFF) are not characters and never chosen.
+// False, with a one-line reason, when the file cannot be read (see read_chars_file), is empty or
+// not UTF-8, or nothing is left.
+bool choose_code_points(const CaptureOptions& options, std::vector<uint32_t>& points,
+                        std::string& error);
+
+// The first character of valid UTF-8 text (as utf8_text makes it).
+uint32_t first_code_point(const char* text);
+
+// The code point in UTF-16, as Windows draws text by code point: one unit, or a surrogate pair
+// above U+FFFF. Returns the number of units.
+int utf16_units(uint32_t point, uint16_t units[2]);
+
+// The code point as UTF-8, as the generated comments show it.
+std::string utf8_text(uint32_t point);
