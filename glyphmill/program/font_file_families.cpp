@@ -32,7 +32,9 @@ static std::string read_at(FILE* file, uint64_t at, uint64_t length) {
 }
 
 // The family of the font whose table directory starts at font, from its 'name' table: records
-// of platform 3 (Windows), encoding 0 (symbol), 1 (BMP) or 10 (full Unicode), in UTF-16BE.
+// of platform 3 (Windows), encoding 0 (symbol), 1 (BMP) or 10 (full Unicode), in UTF-16BE, US
+// English first; where there is none, as Windows reads such a font, those of platform 1
+// (Macintosh), encoding 0 (Roman), English first, whose bytes past ASCII become '?'.
 // Offsets in the name table count from the table's start, and a string may lie anywhere in the
 // file after it; each string is read alone, and only when its record is one that counts.
 static std::string family_of(FILE* file, uint64_t font) {
@@ -51,25 +53,30 @@ static std::string family_of(FILE* file, uint64_t font) {
     uint64_t strings = name + big_endian(table, 4, 2);
     std::string records = read_at(file, name + 6, 12 * uint64_t(count));
     std::string best;
-    bool best_english = false;
+    int best_rank = 0; // 4: Windows US English, 3: other Windows, 2: Mac English, 1: other Mac
     for (uint32_t r = 0; r < count; ++r) {
         size_t record = 12 * size_t(r);
         uint32_t platform = big_endian(records, record, 2);
         uint32_t encoding = big_endian(records, record + 2, 2);
         uint32_t language = big_endian(records, record + 4, 2);
-        if (platform != 3 || (encoding != 0 && encoding != 1 && encoding != 10) ||
-            big_endian(records, record + 6, 2) != 1 || (!best.empty() && best_english))
-            continue;
+        bool windows = platform == 3 && (encoding == 0 || encoding == 1 || encoding == 10);
+        bool mac = platform == 1 && encoding == 0;
+        int rank = windows ? (language == 0x409 ? 4 : 3) : mac ? (language == 0 ? 2 : 1) : 0;
+        if (rank <= best_rank || big_endian(records, record + 6, 2) != 1) continue;
         size_t length = big_endian(records, record + 8, 2);
         std::string text = read_at(file, strings + big_endian(records, record + 10, 2), length);
         if (text.size() < length) continue;
         std::string family;
-        for (size_t i = 0; i + 1 < length; i += 2) {
-            uint32_t c = big_endian(text, i, 2);
-            family += c < 0x100 ? char(c) : '?';
+        if (windows) {
+            for (size_t i = 0; i + 1 < length; i += 2) {
+                uint32_t c = big_endian(text, i, 2);
+                family += c < 0x100 ? char(c) : '?';
+            }
+        } else {
+            for (unsigned char c : text) family += c < 0x80 ? char(c) : '?';
         }
         best = family;
-        best_english = language == 0x409;
+        best_rank = rank;
     }
     return best;
 }

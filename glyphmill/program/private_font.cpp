@@ -89,6 +89,72 @@ static bool is_collection_too_large(FILE* file, unsigned long* count) {
     return *count > max_collection_fonts;
 }
 
+// A BDF font names its character set in the properties CHARSET_REGISTRY and CHARSET_ENCODING,
+// both optional. Without either no code page is known for it: FreeType gives its glyphs no
+// Unicode character map, and Wine draws it for no Windows code page. The first of the two that
+// the font lacks, or none; the properties come before the glyphs, so the file is read up to
+// CHARS at most.
+static const char* missing_bdf_charset_property(FILE* file) {
+    static const char* const properties[] = {"CHARSET_REGISTRY", "CHARSET_ENCODING"};
+    bool found[2] = {false, false};
+    char line[256];
+    rewind(file);
+    if (!fgets(line, sizeof line, file) || strncmp(line, "STARTFONT", 9) != 0) return nullptr;
+    bool line_start = strchr(line, '\n') != nullptr;
+    while (fgets(line, sizeof line, file)) {
+        bool starts = line_start;
+        line_start = strchr(line, '\n') != nullptr;
+        if (!starts) continue;
+        if (strncmp(line, "CHARS", 5) == 0 && isspace((unsigned char)line[5])) break;
+        for (int i = 0; i < 2; ++i) {
+            size_t length = strlen(properties[i]);
+            found[i] = found[i] || (strncmp(line, properties[i], length) == 0 &&
+                                    isspace((unsigned char)line[length]));
+        }
+    }
+    for (int i = 0; i < 2; ++i)
+        if (!found[i]) return properties[i];
+    return nullptr;
+}
+
+static uint32_t big_endian32(const unsigned char* bytes) {
+    return uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 | bytes[3];
+}
+
+// The kind of a font file that Windows does not draw, by its first bytes and its table
+// directory, or none. A Type 1 font (a PFB file's first segment header 0x80 0x01, a PFA file's
+// "%!") is installed on Windows only with its .pfm metrics, and AddFontResourceEx takes no .pfb
+// alone. A TrueType or OpenType font (a collection by its first font) whose glyf and CFF
+// tables are missing or empty holds only bitmap strikes (EBDT, CBDT, sbix), which Windows does
+// not draw: Wine opens one and draws every character blank.
+static const char* undrawn_kind(FILE* file) {
+    unsigned char head[12];
+    rewind(file);
+    if (fread(head, 1, sizeof head, file) != sizeof head) return nullptr;
+    if ((head[0] == 0x80 && head[1] == 0x01) || (head[0] == '%' && head[1] == '!'))
+        return "a Type 1 font";
+    uint32_t directory = 0;
+    if (memcmp(head, "ttcf", 4) == 0) {
+        unsigned char first[4];
+        if (fseek(file, 12, SEEK_SET) != 0 || fread(first, 1, 4, file) != 4) return nullptr;
+        directory = big_endian32(first);
+        if (fseek(file, long(directory), SEEK_SET) != 0 || fread(head, 1, 12, file) != 12)
+            return nullptr;
+    }
+    if (big_endian32(head) != 0x00010000 && memcmp(head, "OTTO", 4) != 0 &&
+        memcmp(head, "true", 4) != 0)
+        return nullptr;
+    int tables = head[4] << 8 | head[5];
+    for (int i = 0; i < tables; ++i) {
+        unsigned char record[16];
+        if (fread(record, 1, sizeof record, file) != sizeof record) return nullptr;
+        bool outlines = memcmp(record, "glyf", 4) == 0 || memcmp(record, "CFF ", 4) == 0 ||
+                        memcmp(record, "CFF2", 4) == 0;
+        if (outlines && big_endian32(record + 12) > 0) return nullptr;
+    }
+    return "a font of bitmap strikes without outlines";
+}
+
 // Windows names a file's faces nowhere but in the list of families, so the file's families are
 // those the list gains by adding it. A family that is installed already is listed before, and
 // cannot be told from the installed one by name; then the file's own name table names it.
@@ -99,10 +165,22 @@ bool add_private_font(const std::string& file_path, std::string& face, std::stri
     if (!file) return refuse(error, "cannot open the font file %s: %s", path, strerror(errno));
     unsigned long count = 0;
     bool too_large = is_collection_too_large(file, &count);
+    const char* missing = too_large ? nullptr : missing_bdf_charset_property(file);
+    const char* undrawn = too_large || missing ? nullptr : undrawn_kind(file);
     fclose(file);
     if (too_large)
         return refuse(error, "%s is a collection of %lu fonts; glyphmill reads at most %lu", path,
                       count, max_collection_fonts);
+    if (missing)
+        return refuse(error,
+                      "%s is a BDF font without the property %s; no code page is known for its "
+                      "characters",
+                      path, missing);
+    if (undrawn)
+        return refuse(error,
+                      "%s is %s, which Windows does not draw; glyphmill captures TrueType and "
+                      "OpenType outlines, Windows FON, BDF and PCF files",
+                      path, undrawn);
     FamilyList before = font_families();
     // Windows is handed the path in its wide form, the Linux layer the bytes as given.
 #ifdef _WIN32

@@ -22,6 +22,7 @@
 #include "font_check.h"
 #include "font_choice.h"
 #include "font_fallback.h"
+#include "font_outlines.h"
 #include "font_preview.h"
 #include "font_source.h"
 #include "ink_check.h"
@@ -327,6 +328,20 @@ static int capture_font_of_tail(const char* tail) {
     }
     run.font = choose_font(options);
     if (!run.font) return refuse_font();
+    char outline_face[LF_FACESIZE] = "";
+    if (!has_outlines(run.font, outline_face, sizeof outline_face))
+        return fail(format_text("cannot capture \"%s\": the face has no outlines (its glyf and CFF "
+                                "tables are missing or empty), and Windows draws its characters "
+                                "blank",
+                                outline_face));
+    std::string missing;
+    std::string drawn;
+    bool fallback = find_fallback(run.font, options, missing, drawn);
+    // A font file whose face Windows will not draw in the code page asked for (its OS/2
+    // code-page bits do not list it) is refused rather than passed over for another font.
+    if (fallback && !options.font_file.empty())
+        return fail(
+            format_text("cannot capture %s: %s", options.font_file.c_str(), missing.c_str()));
 #ifdef _WIN32
     if (!options.font_file.empty() && !is_drawn_from_file(run.font, options.font_file.c_str()))
         return fail(format_text("cannot capture %s: Windows draws an installed font of its family "
@@ -334,9 +349,7 @@ static int capture_font_of_tail(const char* tail) {
                                 "same; --bold or --italic asks for another face",
                                 options.font_file.c_str(), options.face_tail));
 #endif
-    std::string missing;
-    std::string drawn;
-    if (find_fallback(run.font, options, missing, drawn)) {
+    if (fallback) {
         if (options.strict)
             return fail(missing + "; --strict refuses to draw " + drawn + " instead");
         say(missing + "; drawing " + drawn + " instead");

@@ -3,6 +3,7 @@
 #include "bdf_font.h"
 #include "font_collection.h"
 #include "font_file.h"
+#include "made_font_runs.h"
 #include "preview_check.h"
 #include "roundtrip.h"
 #include "test_files.h"
@@ -791,6 +792,38 @@ TEST_F(Program, FontFileIsCapturedWithoutInstallingIt) {
     run = run_glyphmill(dir, {"--font-file", file, "DejaVu Sans"}, {{knows_none}});
     EXPECT_EQ(run.status, 1) << run.err;
     EXPECT_EQ(read_file(dir + "/winDejaVuSans31x13.c"), read_file(root + "/installed.c"));
+}
+
+// Windows' rules for reading a font, each shown by a font made here: which code pages its OS/2
+// code-page bits give it, which range its OS/2 character indexes give it, its family from
+// Macintosh names, and a BDF font that names no character set. Fontconfig lists the made fonts
+// marked installed, and Liberation Sans as the fallback face.
+TEST_F(Program, MadeFontsAreReadAsWindowsReadsThem) {
+    std::string fonts_conf = private_fonts(root, false);
+    std::string files = root + "/files";
+    mkdir(files.c_str(), 0700);
+    symlink("/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf",
+            (root + "/fonts/LiberationSans-Regular.ttf").c_str());
+    for (const MadeFontFile& file : made_font_files())
+        write_file((file.installed ? root + "/fonts/" : files + "/") + file.name, file.content);
+    for (const MadeFontRun& made_run : made_font_runs()) {
+        SCOPED_TRACE(made_run.rule);
+        std::vector<std::string> arguments;
+        for (const std::string& argument : made_run.arguments)
+            arguments.push_back(with_made_font_paths(argument, files));
+        ProgramRun run = run_glyphmill(dir, arguments, {{fonts_conf}});
+        EXPECT_EQ(run.status, made_run.status) << run.err;
+        EXPECT_EQ(without_ink_loss(run.err), with_made_font_paths(made_run.said, files));
+        std::set<std::string> written = files_in(dir);
+        ASSERT_EQ(written.size(), made_run.status == 1 ? 1u : 0u);
+        if (written.empty()) continue;
+        ParsedFontFile font;
+        std::string error;
+        ASSERT_TRUE(parse_font_file(read_file(dir + "/" + *written.begin()), font, error)) << error;
+        EXPECT_EQ(font.first, made_run.first);
+        EXPECT_EQ(font.count, made_run.count);
+        remove((dir + "/" + *written.begin()).c_str());
+    }
 }
 
 // The ink of every preview is exactly the tables of the file written with it, for every face

@@ -299,6 +299,34 @@ INSTANTIATE_TEST_SUITE_P(
                     SizeCase{"MS Sans Serif", -11, 400, 0, 0, 13, 11, 2, 0, 5, 11, 32, 255, 0},
                     SizeCase{"MS Sans Serif", -16, 400, 0, 0, 20, 16, 4, 0, 8, 16, 32, 255, 0}));
 
+// GetFontData gives a TrueType or OpenType face's tables by their tags, the first character in
+// the lowest byte, and nothing of a face of another format.
+TEST(Fonts, GiveTheirTablesByTag) {
+    struct Case {
+        const char* face;
+        DWORD tag;
+        bool given;
+    };
+    const DWORD glyf = 0x66796C67, cff = 0x20464643, head = 0x64616568;
+    for (Case c : {Case{"DejaVu Sans", glyf, true}, Case{"DejaVu Sans", cff, false},
+                   Case{"Inconsolata", cff, true}, Case{"Inconsolata", glyf, false},
+                   Case{"MS Sans Serif", head, false}}) {
+        SCOPED_TRACE(c.face);
+        HFONT font = font_of(c.face, -11);
+        HDC dc = GetDC(nullptr);
+        SelectObject(dc, font);
+        DWORD size = GetFontData(dc, c.tag, 0, nullptr, 0);
+        EXPECT_EQ(size != GDI_ERROR, c.given) << c.tag;
+        if (c.given) {
+            std::vector<unsigned char> table(size + 1);
+            EXPECT_EQ(GetFontData(dc, c.tag, 1, table.data(), size + 1), size - 1);
+            EXPECT_EQ(GetFontData(dc, c.tag, size + 1, nullptr, 0), GDI_ERROR);
+        }
+        ReleaseDC(nullptr, dc);
+        DeleteObject(font);
+    }
+}
+
 TEST(Fonts, KeepTheDescriptionAsGiven) {
     HFONT font = font_of("No Such Face Anywhere", -11);
     ASSERT_NE(font, nullptr) << "an unknown face is stood in for, as on Windows";

@@ -2,6 +2,8 @@
 // format for named faces, the default face, stock fonts and refused numbers, and how far its
 // captures agree with the Linux build's.
 #include "agreement.h"
+#include "font_file.h"
+#include "made_font_runs.h"
 #include "preview_check.h"
 #include "roundtrip.h"
 #include "test_files.h"
@@ -755,6 +757,95 @@ TEST(Agreement, UnicodeCaptures) {
         cases, {{"text.txt", "\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d \xd8\xb3\xd9\x84\xd8\xa7\xd9\x85\n"
                              "\xc5\x81\xc3\xb3"
                              "d\xc5\xba \xe2\x94\x8c\xe2\x94\x80\xe2\x94\x90\n"}});
+}
+
+// Windows' rules for reading a font, each shown by a font made by the tests, hold on both
+// builds alike: the same status, the same line, the same file. Both see the made fonts marked
+// installed and Liberation Sans, the fallback face, through a private fontconfig set-up in a
+// Wine prefix of its own; the Windows runs share one Wine session.
+TEST(Agreement, MadeFontsReadAlike) {
+    std::string scratch = make_scratch_dir();
+    ASSERT_FALSE(scratch.empty());
+    const std::string files = scratch + "/files", fonts = scratch + "/fonts";
+    fs::create_directory(files);
+    fs::create_directory(fonts);
+    fs::create_symlink("/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf",
+                       fonts + "/LiberationSans-Regular.ttf");
+    for (const MadeFontFile& file : made_font_files()) {
+        FILE* out = fopen(((file.installed ? fonts : files) + "/" + file.name).c_str(), "wb");
+        ASSERT_NE(out, nullptr);
+        fwrite(file.content.data(), 1, file.content.size(), out);
+        fclose(out);
+    }
+    const std::string config = scratch + "/fonts.conf";
+    FILE* conf = fopen(config.c_str(), "w");
+    ASSERT_NE(conf, nullptr);
+    fprintf(conf,
+            "<?xml version=\"1.0\"?>\n<fontconfig>\n  <dir>%s</dir>\n"
+            "  <cachedir>%s/cache</cachedir>\n</fontconfig>\n",
+            fonts.c_str(), scratch.c_str());
+    fclose(conf);
+    const std::string prefix = std::string(GLYPHMILL_WINE_PREFIX) + "-made";
+    std::string environment =
+        "FONTCONFIG_FILE=" + quoted(config) + " WINEPREFIX=" + quoted(prefix) + " ";
+    ASSERT_EQ(
+        std::system(
+            (environment + quoted(GLYPHMILL_WINE_MAKE_PREFIX) + " " + quoted(prefix)).c_str()),
+        0);
+
+    const std::vector<MadeFontRun> runs = made_font_runs();
+    std::string jobs;
+    std::vector<ProgramRun> linux_runs;
+    for (size_t i = 0; i < runs.size(); ++i) {
+        std::string dir = scratch + "/" + std::to_string(i);
+        fs::create_directories(dir + "/work");
+        fs::create_directories(dir + "/windows");
+        std::vector<std::string> arguments;
+        for (const std::string& argument : runs[i].arguments)
+            arguments.push_back(with_made_font_paths(argument, files));
+        jobs += dir + "/windows";
+        for (const std::string& argument : arguments) jobs += "\t" + argument;
+        jobs += "\n";
+        linux_runs.push_back(
+            run_in(dir, "FONTCONFIG_FILE=" + quoted(config) + " " + quoted(GLYPHMILL_LINUX_EXE),
+                   arguments));
+    }
+    const std::string jobs_file = scratch + "/jobs";
+    FILE* list = fopen(jobs_file.c_str(), "w");
+    ASSERT_NE(list, nullptr);
+    fputs(jobs.c_str(), list);
+    fclose(list);
+    ASSERT_EQ(std::system((environment + quoted(GLYPHMILL_WINE_BATCH) + " " +
+                           quoted(GLYPHMILL_WINDOWS_EXE) + " < " + quoted(jobs_file))
+                              .c_str()),
+              0);
+
+    static const std::regex ink_loss_line(
+        "glyphmill: [^\n]* outside the [0-9]+-pixel cell;[^\n]*\n");
+    for (size_t i = 0; i < runs.size(); ++i) {
+        SCOPED_TRACE(runs[i].rule);
+        std::string dir = scratch + "/" + std::to_string(i);
+        std::string windows_errors = read_file(dir + "/windows.err");
+        std::erase(windows_errors, '\r');
+        std::string said = with_made_font_paths(runs[i].said, files);
+        EXPECT_EQ(read_file(dir + "/windows.status"), std::to_string(runs[i].status) + "\n");
+        EXPECT_EQ(windows_errors, said);
+        EXPECT_EQ(linux_runs[i].status, runs[i].status);
+        EXPECT_EQ(std::regex_replace(linux_runs[i].errors, ink_loss_line, ""), said);
+        std::set<std::string> windows_files = files_in(dir + "/windows");
+        ASSERT_EQ(linux_runs[i].files.size(), windows_files.size());
+        if (windows_files.empty()) continue;
+        ASSERT_EQ(linux_runs[i].files[0], *windows_files.begin());
+        std::string windows_text = read_file(dir + "/windows/" + *windows_files.begin());
+        std::erase(windows_text, '\r');
+        EXPECT_EQ(read_file(dir + "/work/" + linux_runs[i].files[0]), windows_text);
+        ParsedFontFile font;
+        std::string error;
+        ASSERT_TRUE(parse_font_file(windows_text, font, error)) << error;
+        EXPECT_EQ(font.first, runs[i].first);
+        EXPECT_EQ(font.count, runs[i].count);
+    }
+    fs::remove_all(scratch);
 }
 
 } // namespace

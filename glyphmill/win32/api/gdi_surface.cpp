@@ -1,6 +1,10 @@
 // Drawing surfaces: selecting a font, measuring and drawing text, copying pixels into a bitmap.
 #include "objects.h"
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -74,6 +78,26 @@ int WINAPI GetTextFaceA(HDC dc, int size, LPSTR name) {
     if (size <= 0) return 0;
     snprintf(name, size_t(size), "%s", text.c_str());
     return int(strlen(name));
+}
+
+// A table of the selected TrueType or OpenType face, by its tag packed first character lowest
+// as Windows packs it, or the whole font file for tag 0, from offset on. Without a buffer, its
+// size from offset; with one, the bytes copied. GDI_ERROR for a face of another format, a table
+// the face lacks, or an offset past its end.
+DWORD WINAPI GetFontData(HDC dc, DWORD table, DWORD offset, LPVOID buffer, DWORD size) {
+    FontFace* face = surface_face(dc);
+    if (!face || !FT_IS_SFNT(face_freetype(face))) return GDI_ERROR;
+    FT_ULong tag = FT_ULong((table & 0xFF) << 24 | (table & 0xFF00) << 8 | (table >> 8 & 0xFF00) |
+                            table >> 24);
+    FT_ULong length = 0;
+    if (FT_Load_Sfnt_Table(face_freetype(face), tag, 0, nullptr, &length) != 0 || offset > length)
+        return GDI_ERROR;
+    if (!buffer) return DWORD(length - offset);
+    FT_ULong wanted = std::min(FT_ULong(size), length - offset);
+    if (wanted > 0 && FT_Load_Sfnt_Table(face_freetype(face), tag, FT_Long(offset),
+                                         static_cast<FT_Byte*>(buffer), &wanted) != 0)
+        return GDI_ERROR;
+    return DWORD(wanted);
 }
 
 BOOL WINAPI GetTextExtentPoint32A(HDC dc, LPCSTR text, int length, SIZE* size) {

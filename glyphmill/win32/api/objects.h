@@ -101,6 +101,9 @@ FT_FaceRec_* open_face_file(const char* path, int index);
 // description: a face of a private font file of the family asked for, or else an installed one.
 bool find_font_file(const LOGFONTA& description, char* path, size_t size, int* index);
 bool find_private_font(const LOGFONTA& description, char* path, size_t size, int* index);
+// Whether the font mapper takes the face at index in the file for the character set: by its
+// OS/2 code-page bits, as it takes installed faces.
+bool file_face_has_charset(const char* path, int index, BYTE charset);
 bool same_family(const char* a, const char* b);
 
 // Hands every family of the private font files, one call per face, to take.

@@ -275,6 +275,7 @@ HGDIOBJ WINAPI SelectObject(HDC dc, HGDIOBJ object);
 int WINAPI GetObjectA(HGDIOBJ object, int size, LPVOID buffer);
 BOOL WINAPI GetTextMetricsA(HDC dc, TEXTMETRICA* metrics);
 int WINAPI GetTextFaceA(HDC dc, int size, LPSTR name);
+DWORD WINAPI GetFontData(HDC dc, DWORD table, DWORD offset, LPVOID buffer, DWORD size);
 int WINAPI GetDeviceCaps(HDC dc, int index);
 BOOL WINAPI TextOutA(HDC dc, int x, int y, LPCSTR text, int length);
 BOOL WINAPI GetTextExtentPoint32A(HDC dc, LPCSTR text, int length, SIZE* size);

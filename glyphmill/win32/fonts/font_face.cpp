@@ -233,15 +233,17 @@ static bool set_scalable_size(FontFace* font, const LOGFONTA& description) {
 
 // The range as Windows gives it from the OS/2 table, up to usLastCharIndex. It starts two
 // codes below usFirstCharIndex for TrueType outlines (at the index itself when that is below
-// 2), at the index for CFF outlines, and at 0x1E for a symbol face; an index past the one-byte
-// codes counts as the blank's. The default and break characters sit just below and at the
-// index. A range that ends before it starts leaves the face without a usable range.
+// 2), at the index for CFF outlines, and at 0x1E for a symbol face. An index past the one-byte
+// codes counts as the blank's for TrueType outlines and as the last one-byte code, 0xFF, for
+// CFF ones. The default and break characters sit just below and at the index. Windows keeps
+// the range as the fields give it, one that ends before it starts and one of the single code 0
+// (both indexes 0) alike. False for a face without the table's range.
 static bool set_listed_range(FontFace* font) {
     const TT_OS2* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(font->face, FT_SFNT_OS2));
-    if (!os2 || os2->version == 0xFFFF) return true;
+    if (!os2 || os2->version == 0xFFFF) return false;
     FT_ULong length = 0;
     bool cff = FT_Load_Sfnt_Table(font->face, TTAG_CFF, 0, nullptr, &length) == 0;
-    int listed = os2->usFirstCharIndex > 0xFF ? ' ' : os2->usFirstCharIndex;
+    int listed = os2->usFirstCharIndex <= 0xFF ? os2->usFirstCharIndex : cff ? 0xFF : ' ';
     int first = listed, default_char = listed - 1, break_char = listed;
     if (font->mapping == CodeMapping::symbol) {
         first = 0x1E;
@@ -251,11 +253,9 @@ static bool set_listed_range(FontFace* font) {
         default_char = listed + 1;
         break_char = listed + 2;
     }
-    int last = std::min(int(os2->usLastCharIndex), 255);
-    if (first > last) return false;
     TEXTMETRICA& m = font->metrics;
     m.tmFirstChar = BYTE(first);
-    m.tmLastChar = BYTE(last);
+    m.tmLastChar = BYTE(std::min(int(os2->usLastCharIndex), 255));
     m.tmDefaultChar = BYTE(default_char);
     m.tmBreakChar = BYTE(break_char);
     return true;
@@ -303,7 +303,7 @@ static void take_fnt_metrics(FontFace* font, const FT_WinFNT_HeaderRec& header) 
     m.tmCharSet = header.charset;
 }
 
-// Faces without an OS/2 table tell their range by the codes they cover.
+// Faces without an OS/2 range (or a FNT header's) tell their range by the codes they cover.
 static void find_covered_range(FontFace* font) {
     int first = 0;
     while (first < 255 && !covers(font, first)) ++first;
@@ -392,13 +392,15 @@ static bool set_up_face(FontFace* font, const LOGFONTA& description) {
     font->charset = FT_IS_SFNT(font->face) ? drawn_charset(font->face, description.lfCharSet)
                                            : description.lfCharSet;
     m.tmCharSet = font->mapping == CodeMapping::symbol ? SYMBOL_CHARSET : font->charset;
+    bool listed = false;
     if (FT_IS_SCALABLE(font->face)) {
-        if (!set_scalable_size(font, description) || !set_listed_range(font)) return false;
+        if (!set_scalable_size(font, description)) return false;
+        listed = set_listed_range(font);
     } else {
         if (!select_strike(font, description)) return false;
         if (fnt && FT_Get_WinFNT_Header(font->face, &header) == 0) take_fnt_metrics(font, header);
     }
-    if (m.tmFirstChar == 0 && m.tmLastChar == 0) find_covered_range(font);
+    if (!listed && m.tmFirstChar == 0 && m.tmLastChar == 0) find_covered_range(font);
     font->embolden = needs_emboldening(font->face, description.lfWeight);
     font->slant = needs_slant(font->face, description.lfItalic);
     if (font->embolden) {

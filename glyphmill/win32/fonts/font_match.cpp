@@ -38,6 +38,7 @@ struct MappedFace {
     BYTE fnt_charset;       // of a bitmap strike
     uint32_t code_pages[2]; // OS/2 ulCodePageRange1 and 2
     bool unicode;           // has a Unicode character map
+    bool sfnt;              // a TrueType or OpenType face
     FT_Fixed revision;      // head.fontRevision
 };
 
@@ -109,7 +110,8 @@ static bool read_face(const std::string& path, int index, MappedFace& mapped) {
     FT_Face face;
     if (!freetype_library() || FT_New_Face(freetype_library(), path.c_str(), index, &face) != 0)
         return false;
-    mapped = MappedFace{path, index, "", "", false, false, false, 0, {0, 0}, false, 0};
+    mapped = MappedFace{path, index, "", "", false, false, false, 0, {0, 0}, false, false, 0};
+    mapped.sfnt = FT_IS_SFNT(face);
     mapped.family = sfnt_name(face, TT_NAME_ID_FONT_FAMILY);
     mapped.full_name = sfnt_name(face, TT_NAME_ID_FULL_NAME);
     if (mapped.family.empty() && face->family_name) mapped.family = face->family_name;
@@ -123,15 +125,18 @@ static bool read_face(const std::string& path, int index, MappedFace& mapped) {
         mapped.italic = header.italic;
     }
     const TT_OS2* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
-    if (os2 && os2->version != 0xFFFF && os2->version >= 1) {
+    bool code_page_fields = os2 && os2->version != 0xFFFF && os2->version >= 1;
+    if (code_page_fields) {
         mapped.code_pages[0] = uint32_t(os2->ulCodePageRange1);
         mapped.code_pages[1] = uint32_t(os2->ulCodePageRange2);
     }
     for (int i = 0; i < face->num_charmaps; ++i)
         mapped.unicode |= face->charmaps[i]->encoding == FT_ENCODING_UNICODE;
-    if (!mapped.bitmap && !mapped.code_pages[0] && !mapped.code_pages[1]) {
-        // Without code page bits a symbol character map makes a symbol font, anything else
-        // counts as Latin 1.
+    if (!mapped.bitmap && !code_page_fields) {
+        // OS/2 ulCodePageRange1 and 2 came with version 1. A face older than that, or without
+        // an OS/2 table, is a symbol font where it has a symbol character map and Latin 1
+        // otherwise. A face of version 1 or later whose bits are all clear carries no code
+        // page at all: Windows draws another face for any character set asked for by name.
         bool symbol = false;
         for (int i = 0; i < face->num_charmaps; ++i)
             symbol |= face->charmaps[i]->encoding == FT_ENCODING_MS_SYMBOL;
@@ -180,8 +185,6 @@ static int code_page_bit(BYTE charset) {
         return 29;
     case SYMBOL_CHARSET:
         return 31;
-    case OEM_CHARSET:
-        return 63; // code page 437
     default:
         return -1;
     }
@@ -191,18 +194,27 @@ static bool has_code_page(const MappedFace& face, int bit) {
     return bit >= 0 && (face.code_pages[bit / 32] >> (bit % 32) & 1);
 }
 
-// DEFAULT_CHARSET takes any face. The OEM character set is also drawn from faces with Latin 1,
-// as Windows draws it when no font of code page 437 is there.
+// DEFAULT_CHARSET takes any face. So does the OEM character set where the face is TrueType or
+// OpenType, whatever its OS/2 code-page bits list, none included: Windows draws code page 437
+// from the face asked for.
 static bool has_charset(const MappedFace& face, BYTE charset) {
     if (charset == DEFAULT_CHARSET) return true;
     if (face.bitmap)
         return face.fnt_charset == charset ||
                (charset == OEM_CHARSET && face.fnt_charset == ANSI_CHARSET);
-    if (charset == OEM_CHARSET) return has_code_page(face, 63) || has_code_page(face, 0);
+    if (charset == OEM_CHARSET) return true;
     // A symbol font reached through Unicode, as Windows' own Symbol is, also serves Latin 1;
     // Wingdings, Webdings and Marlett, with only a symbol character map, do not.
     if (charset == ANSI_CHARSET && face.unicode && has_code_page(face, 31)) return true;
     return has_code_page(face, code_page_bit(charset));
+}
+
+// A private font file's face is chosen by the same rule. BDF and PCF faces, which Windows
+// itself cannot open, are drawn in the set asked for, as the Linux build has drawn them.
+bool file_face_has_charset(const char* path, int index, BYTE charset) {
+    MappedFace mapped;
+    if (!read_face(path, index, mapped)) return false;
+    return (!mapped.sfnt && !mapped.bitmap) || has_charset(mapped, charset);
 }
 
 // The installed fonts that Windows would see: scalable TrueType and OpenType faces. Type 1
@@ -492,7 +504,9 @@ bool family_named(const LOGFONTA& description, std::string& family) {
             }
         },
         &search);
-    if (search.found) return true;
+    char path[4096];
+    int index = 0;
+    if (search.found && find_private_font(description, path, sizeof path, &index)) return true;
     MappedFace found;
     if (!find_named(description.lfFaceName, description, found)) return false;
     family = found.family;

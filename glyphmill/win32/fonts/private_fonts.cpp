@@ -159,7 +159,8 @@ void each_private_family(void (*take)(const char* family, void* context), void* 
     for (const PrivateFace& face : private_faces) take(face.family.c_str(), context);
 }
 
-// Of the faces of the family, the one whose weight and slant come closest to those asked for.
+// Of the faces of the family that carry the character set, the one whose weight and slant come
+// closest to those asked for.
 bool find_private_font(const LOGFONTA& description, char* path, size_t size, int* index) {
     bool bold = description.lfWeight >= FW_BOLD - 100;
     bool italic = description.lfItalic != 0;
@@ -168,7 +169,9 @@ bool find_private_font(const LOGFONTA& description, char* path, size_t size, int
     for (const PrivateFace& face : private_faces) {
         // A LOGFONT holds the first 31 characters of a longer family's name, and they find it.
         std::string family = face.family.substr(0, LF_FACESIZE - 1);
-        if (!same_family(family.c_str(), description.lfFaceName)) continue;
+        if (!same_family(family.c_str(), description.lfFaceName) ||
+            !file_face_has_charset(face.path.c_str(), face.index, description.lfCharSet))
+            continue;
         int distance = (face.bold != bold) + (face.italic != italic);
         if (distance < best_distance) {
             best = &face;

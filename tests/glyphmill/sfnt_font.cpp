@@ -1,0 +1,334 @@
+#include "sfnt_font.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+constexpr int first_code = 0x20, last_code = 0x7E;
+constexpr int glyph_count = last_code - first_code + 2; // .notdef first
+constexpr int advance = 600, box_left = 50, box_right = 550, box_top = 700;
+
+void put16(std::string& out, int value) {
+    out += char((value >> 8) & 0xFF);
+    out += char(value & 0xFF);
+}
+
+void put32(std::string& out, uint32_t value) {
+    put16(out, int(value >> 16));
+    put16(out, int(value & 0xFFFF));
+}
+
+uint32_t checksum(const std::string& table) {
+    uint32_t sum = 0;
+    for (size_t i = 0; i < table.size(); i += 4) {
+        uint32_t word = 0;
+        for (size_t j = 0; j < 4; ++j)
+            word = word << 8 | (i + j < table.size() ? uint8_t(table[i + j]) : 0);
+        sum += word;
+    }
+    return sum;
+}
+
+bool is_box(int glyph) {
+    return glyph > 0 && glyph != ' ' - first_code + 1;
+}
+
+std::string head_table(bool long_offsets) {
+    std::string t;
+    put32(t, 0x00010000);
+    put32(t, 0x00010000); // fontRevision
+    put32(t, 0);          // checkSumAdjustment, set once the file is whole
+    put32(t, 0x5F0F3CF5);
+    put16(t, 0x000B);
+    put16(t, 1000);
+    for (int i = 0; i < 4; ++i) put32(t, 0); // created, modified
+    put16(t, box_left);
+    put16(t, 0);
+    put16(t, box_right);
+    put16(t, box_top);
+    put16(t, 0); // macStyle: regular
+    put16(t, 8);
+    put16(t, 2);
+    put16(t, long_offsets ? 1 : 0);
+    put16(t, 0);
+    return t;
+}
+
+std::string hhea_table() {
+    std::string t;
+    put32(t, 0x00010000);
+    put16(t, 800);
+    put16(t, -200);
+    put16(t, 0);
+    put16(t, advance);
+    put16(t, 0);
+    put16(t, 0);
+    put16(t, box_right);
+    put16(t, 1);
+    put16(t, 0);
+    put16(t, 0);
+    for (int i = 0; i < 5; ++i) put16(t, 0);
+    put16(t, glyph_count);
+    return t;
+}
+
+std::string maxp_table(bool cff) {
+    std::string t;
+    put32(t, cff ? 0x00005000 : 0x00010000);
+    put16(t, glyph_count);
+    if (cff) return t;
+    put16(t, 4); // points
+    put16(t, 1); // contours
+    put16(t, 0);
+    put16(t, 0);
+    put16(t, 2); // zones
+    for (int i = 0; i < 8; ++i) put16(t, 0);
+    return t;
+}
+
+std::string os2_table(const SfntFontSpec& spec) {
+    std::string t;
+    put16(t, spec.os2_version);
+    put16(t, advance);
+    put16(t, 400);
+    put16(t, 5);
+    put16(t, 0);
+    for (int i = 0; i < 10; ++i) put16(t, 0); // sub- and superscripts, strikeout
+    put16(t, 0);
+    t += std::string("\x02\x0B\x06\x03\x03\x05\x04\x02\x02\x04", 10); // PANOSE: proportional
+    put32(t, 1);                                                      // Basic Latin
+    for (int i = 0; i < 3; ++i) put32(t, 0);
+    t += "GLMR";
+    put16(t, 0x40); // fsSelection: regular
+    put16(t, spec.first_char_index);
+    put16(t, spec.last_char_index);
+    put16(t, 800);
+    put16(t, -200);
+    put16(t, 0);
+    put16(t, 800);
+    put16(t, 200);
+    if (spec.os2_version < 1) return t;
+    put32(t, spec.code_pages[0]);
+    put32(t, spec.code_pages[1]);
+    if (spec.os2_version < 2) return t;
+    put16(t, 500);
+    put16(t, box_top);
+    put16(t, 0);
+    put16(t, ' ');
+    put16(t, 1);
+    return t;
+}
+
+std::string hmtx_table() {
+    std::string t;
+    for (int glyph = 0; glyph < glyph_count; ++glyph) {
+        put16(t, advance);
+        put16(t, is_box(glyph) ? box_left : 0);
+    }
+    return t;
+}
+
+// Format 4, one segment for the characters and the closing one.
+std::string cmap_table() {
+    std::string sub;
+    put16(sub, 4);
+    put16(sub, 32);
+    put16(sub, 0);
+    put16(sub, 4); // segCountX2
+    put16(sub, 4);
+    put16(sub, 1);
+    put16(sub, 0);
+    put16(sub, last_code);
+    put16(sub, 0xFFFF);
+    put16(sub, 0);
+    put16(sub, first_code);
+    put16(sub, 0xFFFF);
+    put16(sub, (1 - first_code) & 0xFFFF);
+    put16(sub, 1);
+    put16(sub, 0);
+    put16(sub, 0);
+    std::string t;
+    put16(t, 0);
+    put16(t, 1);
+    put16(t, 3);
+    put16(t, 1);
+    put32(t, 12);
+    return t + sub;
+}
+
+void box_glyph(std::string& glyf) {
+    put16(glyf, 1);
+    put16(glyf, box_left);
+    put16(glyf, 0);
+    put16(glyf, box_right);
+    put16(glyf, box_top);
+    put16(glyf, 3); // endPtsOfContours
+    put16(glyf, 0); // no instructions
+    glyf += std::string(4, '\x01');
+    for (int dx : {box_left, 0, box_right - box_left, 0}) put16(glyf, dx);
+    for (int dy : {0, box_top, 0, -box_top}) put16(glyf, dy);
+}
+
+void glyf_and_loca(std::string& glyf, std::string& loca, bool outlines) {
+    for (int glyph = 0; glyph < glyph_count; ++glyph) {
+        put32(loca, uint32_t(glyf.size()));
+        if (outlines && is_box(glyph)) box_glyph(glyf);
+    }
+    put32(loca, uint32_t(glyf.size()));
+}
+
+std::string post_table() {
+    std::string t;
+    put32(t, 0x00030000);
+    put32(t, 0);
+    put16(t, -100);
+    put16(t, 50);
+    for (int i = 0; i < 5; ++i) put32(t, 0);
+    return t;
+}
+
+std::string postscript_name(const std::string& family) {
+    std::string name;
+    for (char c : family)
+        if (c != ' ') name += c;
+    return name;
+}
+
+// Family, style, full name and PostScript name, in UTF-16BE on the Windows platform (US
+// English) or in Roman on the Macintosh platform (English).
+std::string name_table(const SfntFontSpec& spec) {
+    const std::string texts[] = {spec.family, "Regular", spec.family, postscript_name(spec.family)};
+    const int ids[] = {1, 2, 4, 6};
+    std::string records, strings;
+    for (int i = 0; i < 4; ++i) {
+        std::string text;
+        for (char c : texts[i])
+            text += spec.windows_names ? std::string(1, '\0') + c : std::string(1, c);
+        put16(records, spec.windows_names ? 3 : 1);
+        put16(records, spec.windows_names ? 1 : 0);
+        put16(records, spec.windows_names ? 0x409 : 0);
+        put16(records, ids[i]);
+        put16(records, int(text.size()));
+        put16(records, int(strings.size()));
+        strings += text;
+    }
+    std::string t;
+    put16(t, 0);
+    put16(t, 4);
+    put16(t, 6 + int(records.size()));
+    return t + records + strings;
+}
+
+// A Type 2 number as a 16-bit integer (operator 28), and one of a DICT as a 32-bit one (29).
+void charstring_number(std::string& out, int value) {
+    out += char(28);
+    put16(out, value);
+}
+
+void dict_number(std::string& out, int value) {
+    out += char(29);
+    put32(out, uint32_t(value));
+}
+
+std::string cff_index(const std::vector<std::string>& items) {
+    std::string t;
+    put16(t, int(items.size()));
+    if (items.empty()) return t;
+    t += char(4);
+    uint32_t offset = 1;
+    put32(t, offset);
+    for (const std::string& item : items) put32(t, offset += uint32_t(item.size()));
+    for (const std::string& item : items) t += item;
+    return t;
+}
+
+std::string cff_table(const SfntFontSpec& spec) {
+    std::vector<std::string> charstrings;
+    for (int glyph = 0; glyph < glyph_count; ++glyph) {
+        std::string program;
+        charstring_number(program, advance);
+        if (is_box(glyph)) {
+            charstring_number(program, box_left);
+            charstring_number(program, 0);
+            program += char(21); // rmoveto
+            for (int d : {box_right - box_left, box_top, box_left - box_right})
+                charstring_number(program, d);
+            program += char(6); // hlineto, alternating with vertical lines
+        }
+        program += char(14); // endchar
+        charstrings.push_back(program);
+    }
+    std::string header("\x01\x00\x04\x04", 4);
+    std::string names = cff_index({postscript_name(spec.family)});
+    std::string strings = cff_index({}), subrs = cff_index({});
+    std::string glyphs = cff_index(charstrings);
+    std::string private_dict;
+    dict_number(private_dict, 0);
+    private_dict += char(20); // defaultWidthX
+    // The top DICT's numbers are all five bytes long, so its size is known before its offsets.
+    const size_t top_size = 6 + 11;
+    size_t top_index_size = 2 + 1 + 8 + top_size;
+    size_t glyphs_at =
+        header.size() + names.size() + top_index_size + strings.size() + subrs.size();
+    size_t private_at = glyphs_at + glyphs.size();
+    std::string top;
+    dict_number(top, int(glyphs_at));
+    top += char(17); // CharStrings
+    dict_number(top, int(private_dict.size()));
+    dict_number(top, int(private_at));
+    top += char(18); // Private
+    return header + names + cff_index({top}) + strings + subrs + glyphs + private_dict;
+}
+
+} // namespace
+
+std::string sfnt_font(const SfntFontSpec& spec) {
+    std::vector<std::pair<std::string, std::string>> tables;
+    if (spec.cff && spec.outlines) tables.emplace_back("CFF ", cff_table(spec));
+    tables.emplace_back("OS/2", os2_table(spec));
+    tables.emplace_back("cmap", cmap_table());
+    if (!spec.cff) {
+        std::string glyf, loca;
+        glyf_and_loca(glyf, loca, spec.outlines);
+        tables.emplace_back("glyf", glyf);
+        tables.emplace_back("loca", loca);
+    }
+    tables.emplace_back("head", head_table(true));
+    tables.emplace_back("hhea", hhea_table());
+    tables.emplace_back("hmtx", hmtx_table());
+    tables.emplace_back("maxp", maxp_table(spec.cff));
+    tables.emplace_back("name", name_table(spec));
+    tables.emplace_back("post", post_table());
+
+    // The table directory is sorted by tag.
+    std::sort(tables.begin(), tables.end());
+    int count = int(tables.size()), power = 1, log2 = 0;
+    while (power * 2 <= count) {
+        power *= 2;
+        ++log2;
+    }
+    std::string font;
+    put32(font, spec.cff ? 0x4F54544F : 0x00010000);
+    put16(font, count);
+    put16(font, power * 16);
+    put16(font, log2);
+    put16(font, count * 16 - power * 16);
+    size_t offset = font.size() + 16 * tables.size();
+    std::string data;
+    size_t head_at = 0;
+    for (const auto& [tag, table] : tables) {
+        font += tag;
+        put32(font, checksum(table));
+        put32(font, uint32_t(offset + data.size()));
+        put32(font, uint32_t(table.size()));
+        if (tag == "head") head_at = offset + data.size();
+        data += table;
+        data.resize((data.size() + 3) & ~size_t(3), '\0');
+    }
+    font += data;
+    std::string adjustment;
+    put32(adjustment, 0xB1B0AFBA - checksum(font));
+    font.replace(head_at + 8, 4, adjustment);
+    return font;
+}

@@ -1,0 +1,22 @@
+// Small TrueType and OpenType (CFF) fonts written by the tests themselves, with the OS/2 and
+// name table fields that decide how Windows reads a face set as a test needs them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct SfntFontSpec {
+    std::string family;
+    int os2_version = 4;              // 0 has no code-page fields, 1 on have them
+    uint32_t code_pages[2] = {1, 0};  // OS/2 ulCodePageRange1 and 2
+    uint16_t first_char_index = 0x20; // OS/2 usFirstCharIndex
+    uint16_t last_char_index = 0x7E;  // OS/2 usLastCharIndex
+    bool cff = false;                 // CFF outlines instead of TrueType ones
+    bool outlines = true;             // false: an empty glyf table, as a bitmap-only font has
+    bool windows_names = true;        // false: the names on the Macintosh platform alone
+};
+
+// A regular face whose characters U+0020 to U+007E are each a filled box 6 by 7 units of 10
+// (U+0020 a blank), mapped through a Windows Unicode (3, 1) character map, 1000 units to the
+// em.
+std::string sfnt_font(const SfntFontSpec& spec);
