@@ -111,9 +111,10 @@ static bool is_option(const char* word) {
                               (word[1] >= 'A' && word[1] <= 'Z'));
 }
 
-static const char* const value_options[] = {
-    "--points", "--dpi",     "--pixels",    "--cell",    "--charset", "--range",     "-o",
-    "--name",   "--preview", "--font-file", "--unicode", "--chars",   "--chars-file"};
+static const char* const value_options[] = {"--points",     "--dpi",       "--pixels",  "--cell",
+                                            "--charset",    "--range",     "-o",        "--name",
+                                            "--preview",    "--font-file", "--unicode", "--chars",
+                                            "--chars-file", "--chars-from"};
 static const char* const flag_options[] = {"--bold", "--italic",  "--exit-zero", "-h",
                                            "--help", "--version", "--const",     "--strict"};
 
@@ -254,6 +255,11 @@ static bool apply_value(const char* name, const char* value, CaptureOptions& opt
         options.chars_file = value;
         return true;
     }
+    if (strcmp(name, "--chars-from") == 0) {
+        if (!*value) return refuse(error, "--chars-from takes a file name");
+        options.chars_from.push_back(value);
+        return true;
+    }
     // --name
     if (!is_identifier(value))
         return refuse(error,
@@ -298,13 +304,15 @@ static bool check_face_words(const char* face, std::string& error) {
 }
 
 bool unicode_capture(const CaptureOptions& options) {
-    return !options.unicode.empty() || options.chars_given || options.chars_file_given;
+    return !options.unicode.empty() || options.chars_given || options.chars_file_given ||
+           !options.chars_from.empty();
 }
 
 // The same option twice is refused rather than letting one of the two win unseen, the rule
-// that scanhex follows too.
+// that scanhex follows too; --chars-from is given once for each source it reads.
 static bool check_given_once(const char* name, std::vector<std::string>& given,
                              std::string& error) {
+    if (strcmp(name, "--chars-from") == 0) return true;
     for (const std::string& earlier : given)
         if (earlier == name) return refuse(error, "%s is given twice; give each option once", name);
     given.push_back(name);
@@ -364,8 +372,8 @@ bool parse_options(const char* tail, CaptureOptions& options, std::string& error
     if (unicode_capture(options) && (options.charset_given || options.range_given))
         return refuse(
             error,
-            "--unicode, --chars and --chars-file choose the codes themselves; they do not "
-            "go with %s",
+            "--unicode, --chars, --chars-file and --chars-from choose the codes themselves; they "
+            "do not go with %s",
             options.charset_given ? "--charset" : "--range");
     bool shapes_face = options.size_given || options.bold || options.italic ||
                        options.code_page != default_code_page;

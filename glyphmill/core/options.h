@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 // Numbers that choose a font: 0 takes the face name from the tail, 1 to 4 a stock font.
 constexpr int highest_font_number = 4;
@@ -34,12 +35,13 @@ struct CaptureOptions {
     bool const_tables;     // static const arrays, which firmware keeps in flash
     bool strict;           // refuse a face that is not installed instead of drawing a fallback
     bool charset_given;
-    // A Unicode capture: the codes are code points, chosen by these three together.
+    // A Unicode capture: the codes are code points, chosen by these four together.
     std::string unicode; // --unicode ranges as given, checked; empty: none
     bool chars_given;
     std::string chars; // --chars text, UTF-8
     bool chars_file_given;
     std::string chars_file;
+    std::vector<std::string> chars_from; // sources whose literals give characters, each once
 };
 
 // Whether the options ask for a capture by code point rather than through a code page.

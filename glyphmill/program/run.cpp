@@ -70,8 +70,11 @@ static const char usage[] =
     "  --unicode LIST   capture by code point: code points and ranges, decimal, 0x\n"
     "                   or U+ hex: --unicode U+0020-U+007E,U+0400-U+045F\n"
     "  --chars TEXT     the characters of TEXT (UTF-8), by code point\n"
-    "  --chars-file F   the characters of the UTF-8 file F (line ends aside); these\n"
-    "                   three combine, and not with --charset or --range\n"
+    "  --chars-file F   the characters of the UTF-8 file F (line ends aside)\n"
+    "  --chars-from F   the characters of the string literals of the C or C++ source\n"
+    "                   F, or of the translations of the gettext catalogue F (.po);\n"
+    "                   once for each file. These four combine, and not with\n"
+    "                   --charset or --range\n"
     "  -o PATH          write PATH, or the usual name into the folder PATH; - is\n"
     "                   standard output\n"
     "  --name TAG       name the identifiers (and the file) after the C identifier TAG\n"
@@ -164,6 +167,8 @@ static std::vector<InputFile> files_read() {
         inputs.push_back({options.font_file, "the font file being captured"});
     if (options.chars_file_given)
         inputs.push_back({options.chars_file, "the --chars-file being read"});
+    for (const std::string& source : options.chars_from)
+        inputs.push_back({source, "a --chars-from source being read"});
     return inputs;
 }
 
