@@ -75,6 +75,8 @@ static bool read_open_file(int file, const char* option, const std::string& path
     if (refused_kind(status)) return refuse_kind(option, path, status, error);
     if (S_ISREG(status.st_mode) && uint64_t(status.st_size) > max_chars_file_bytes)
         return refuse_size(option, path, error);
+    // A file's size is known, so that its text is not copied as it grows.
+    if (S_ISREG(status.st_mode)) text.reserve(size_t(status.st_size));
     char block[65536];
     for (;;) {
         auto got = read(file, block, sizeof block);

@@ -9,10 +9,6 @@
 #include <cstdio>
 #include <cstring>
 
-void add_code_point(CodeSet& set, uint32_t point) {
-    set.bits[point / 64] |= uint64_t(1) << (point % 64);
-}
-
 // A word of bits at a time: the whole of Unicode is 17,408 stores.
 static void add_range(CodeSet& set, uint32_t low, uint32_t high) {
     for (uint32_t point = low; point <= high;) {

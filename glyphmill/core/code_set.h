@@ -17,7 +17,9 @@ struct CodeSet {
     std::vector<uint64_t> bits = std::vector<uint64_t>((highest_code_point + 1) / 64);
 };
 
-void add_code_point(CodeSet& set, uint32_t point);
+inline void add_code_point(CodeSet& set, uint32_t point) {
+    set.bits[point / 64] |= uint64_t(1) << (point % 64);
+}
 
 // The code points of the set, ascending.
 std::vector<uint32_t> code_points_of(const CodeSet& set);

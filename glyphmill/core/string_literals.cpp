@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 // A narrow literal's characters arrive a byte at a time, escapes giving one byte each and
@@ -43,7 +44,7 @@ static void skip_byte_order_mark(Reading& r) {
 
 // A backslash that ends a line joins it to the next, before anything else is read: inside a
 // literal, a comment or a word alike.
-static void skip_splices(Reading& r) {
+__attribute__((noinline)) static void skip_splices(Reading& r) {
     while (r.at + 1 < r.text.size() && r.text[r.at] == '\\') {
         if (r.text[r.at + 1] == '\n')
             r.at += 2;
@@ -55,13 +56,16 @@ static void skip_splices(Reading& r) {
     }
 }
 
-// The next byte, -1 at the end.
-static int peek(Reading& r) {
+// The next byte, -1 at the end. Every byte is read through these two, so they are always
+// inline.
+__attribute__((always_inline)) static inline int peek(Reading& r) {
+    if (r.at < r.text.size() && r.text[r.at] != '\\')
+        return static_cast<unsigned char>(r.text[r.at]);
     skip_splices(r);
     return r.at < r.text.size() ? static_cast<unsigned char>(r.text[r.at]) : -1;
 }
 
-static int take(Reading& r) {
+__attribute__((always_inline)) static inline int take(Reading& r) {
     int c = peek(r);
     if (c >= 0) {
         ++r.at;
@@ -282,6 +286,13 @@ static bool add_escape(Reading& r, Encoding encoding, int line) {
 static bool read_quoted(Reading& r, Encoding encoding, int quote, int start_line) {
     for (;;) {
         int line = r.line;
+        // Most of a literal is plain ASCII, which needs nothing decoded.
+        while (r.utf8.needed == 0 && r.high_surrogate == 0 && r.at < r.text.size()) {
+            unsigned char plain = static_cast<unsigned char>(r.text[r.at]);
+            if (plain < 0x20 || plain >= 0x7F || plain == quote || plain == '\\') break;
+            r.points.push_back(plain);
+            ++r.at;
+        }
         int c = take(r);
         if (c == quote) return true;
         if (c < 0 || c == '\n')
@@ -349,7 +360,7 @@ static Directive read_directive(Reading& r) {
     return Directive::passed;
 }
 
-static bool encoding_of_prefix(const std::string& prefix, Encoding* encoding) {
+static bool encoding_of_prefix(std::string_view prefix, Encoding* encoding) {
     if (prefix.empty() || prefix == "u8") {
         *encoding = Encoding::narrow;
     } else if (prefix == "u" || prefix == "L") {
@@ -365,7 +376,7 @@ static bool encoding_of_prefix(const std::string& prefix, Encoding* encoding) {
 // A literal at its opening quote, with the word right before it: an encoding prefix, R for a
 // raw string, or no prefix at all (an identifier before a quote, as a macro's name can be, is
 // no prefix).
-static bool read_literal(Reading& r, int quote, const std::string& word, bool passed, int line,
+static bool read_literal(Reading& r, int quote, std::string_view word, bool passed, int line,
                          CodeSet& set) {
     Encoding encoding = Encoding::narrow;
     bool raw = quote == '"' && !word.empty() && word.back() == 'R' &&
@@ -388,7 +399,9 @@ bool add_literal_characters(const std::string& text, const std::string& path, Co
                             std::string& error) {
     Reading r{text, path, error, 0, 1, {}, 0, 0, {}};
     skip_byte_order_mark(r);
-    std::string word;          // the identifier or number being read
+    bool in_word = false;  // an identifier or number is being read
+    size_t word_start = 0; // its bytes, as they stand in the text
+    size_t word_end = 0;
     bool number = false;       // the word began with a digit
     bool line_start = true;    // the line holds nothing but blanks and comments so far
     bool after_extern = false; // extern "C" names a language
@@ -397,27 +410,33 @@ bool add_literal_characters(const std::string& text, const std::string& path, Co
         int line = r.line;
         int c = take(r);
         if (is_word_byte(c)) {
-            if (word.empty()) number = c >= '0' && c <= '9';
-            word += char(c);
+            if (!in_word) {
+                in_word = true;
+                word_start = r.at - 1;
+                number = c >= '0' && c <= '9';
+            }
+            // The rest of the word at once: a line joined inside a word makes it no prefix.
+            while (r.at < text.size() && is_word_byte(static_cast<unsigned char>(text[r.at])))
+                ++r.at;
+            word_end = r.at;
             line_start = false;
             continue;
         }
         // C++14's digit separator: 1'000'000.
-        if (c == '\'' && number && !word.empty()) {
-            word += char(c);
-            continue;
-        }
+        if (c == '\'' && number && in_word) continue;
+        std::string_view word =
+            in_word ? std::string_view(text).substr(word_start, word_end - word_start) : "";
         if (c == '"' || c == '\'') {
-            bool passed = directive == Directive::passed || (after_extern && word.empty());
+            bool passed = directive == Directive::passed || (after_extern && !in_word);
             if (!read_literal(r, c, number ? "" : word, passed, line, set)) return false;
-            word.clear();
+            in_word = false;
             line_start = false;
             after_extern = false;
             continue;
         }
-        if (!word.empty()) {
+        if (in_word) {
             after_extern = word == "extern";
-            word.clear();
+            in_word = false;
             if (!end_run(r)) return false;
         }
         if (c < 0) break;
