@@ -1,4 +1,5 @@
-// clang-format off: the layout is part of what the reader is tested on.
+// clang-format off
+// (the layout is part of what the reader is tested on)
 /* A firmware's user interface in miniature: the strings a reader of its sources must find, and
    text around them that it must not take. Every "♠" in a comment, header name or directive
    other than #define is a character that must stay out of the set. */
