@@ -9,7 +9,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -255,6 +258,40 @@ TEST(StringLiterals, CombinesWithTheOtherCharacterOptions) {
                      "surrogates are none)");
     remove((base + ".c").c_str());
     remove((base + ".po").c_str());
+}
+
+} // namespace
+
+namespace {
+
+// The firmware source and the catalogue with bytes changed at random, many of them into the
+// bytes the readers decide on: each reading gives a set, or one line that names the file and a
+// line the text has.
+TEST(StringLiterals, ChangedSourcesGiveASetOrOneLine) {
+    const std::string source = read_file(fixtures + "/ui_strings.c");
+    const std::string catalogue = read_file(fixtures + "/de.po");
+    const char telling[] = "\"'\\/*#\nRLuU8x0{}()<>?e\r \xc3\xa9\xff";
+    std::mt19937 random(26);
+    for (int round = 0; round < 400; ++round) {
+        bool is_source = round % 2 == 0;
+        std::string text = is_source ? source : catalogue;
+        for (int change = 0; change < 1 + round % 8; ++change) {
+            size_t at = random() % text.size();
+            text[at] = random() % 2 ? telling[random() % (sizeof telling - 1)] : char(random());
+        }
+        std::string error;
+        Points points =
+            is_source ? literal_characters(text, error) : catalogue_characters(text, error);
+        if (error.empty()) continue;
+        SCOPED_TRACE(error);
+        EXPECT_TRUE(points.empty());
+        EXPECT_EQ(error.find('\n'), std::string::npos);
+        std::string file = is_source ? "ui.c:" : "de.po:";
+        ASSERT_EQ(error.compare(0, file.size(), file), 0);
+        int line = atoi(error.c_str() + file.size());
+        EXPECT_GE(line, 1);
+        EXPECT_LE(line, 1 + int(std::count(text.begin(), text.end(), '\n')));
+    }
 }
 
 } // namespace
