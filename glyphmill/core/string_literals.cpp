@@ -316,7 +316,9 @@ static bool read_raw(Reading& r, int start_line) {
         return fault(r, start_line,
                      "a raw string's delimiter is not up to 16 characters and then (, without "
                      "blanks, parentheses, backslashes or quotes");
-    std::string closing = ")" + r.text.substr(r.at, open - r.at) + "\"";
+    std::string closing(1, ')');
+    closing.append(r.text, r.at, open - r.at);
+    closing += '"';
     size_t end = r.text.find(closing, open + 1);
     if (end == std::string::npos) return fault(r, start_line, "a raw string is not ended");
     for (size_t i = open + 1; i < end; ++i) {
