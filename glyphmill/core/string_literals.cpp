@@ -29,10 +29,22 @@ struct Reading {
     Utf8State utf8;
     uint32_t high_surrogate; // a u or L literal's first half of a pair; 0: none waits
     int surrogate_line;
-    std::vector<uint32_t> points; // decoded, not yet taken
+    CodeSet* set;                 // where decoded characters go; none: into points
+    std::vector<uint32_t> points; // decoded, held until the reader knows what they are
 };
 
 enum class Encoding { narrow, utf16, utf32 };
+
+static bool is_control(uint32_t point) {
+    return point < 0x20 || (point >= 0x7F && point <= 0x9F);
+}
+
+static void emit(Reading& r, uint32_t point) {
+    if (!r.set)
+        r.points.push_back(point);
+    else if (!is_control(point))
+        add_code_point(*r.set, point);
+}
 
 static bool fault(Reading& r, int line, const std::string& why) {
     return refuse(r.error, "%.1000s:%d: %s", r.path.c_str(), line, why.c_str());
@@ -116,7 +128,7 @@ static bool add_byte(Reading& r, unsigned char byte, int line) {
     if (u.needed == 0) {
         if (r.high_surrogate) return lone_high_surrogate(r);
         if (byte < 0x80) {
-            r.points.push_back(byte);
+            emit(r, byte);
             return true;
         }
         u.length = byte >= 0xC2 && byte <= 0xDF   ? 2
@@ -141,14 +153,14 @@ static bool add_byte(Reading& r, unsigned char byte, int line) {
                      format_text("not UTF-8: the bytes from 0x%02x make no character (a "
                                  "surrogate, a longer form than needed or beyond U+10FFFF)",
                                  u.lead));
-    r.points.push_back(u.value);
+    emit(r, u.value);
     return true;
 }
 
 static bool add_point(Reading& r, uint32_t point) {
     if (r.utf8.needed) return unfinished_utf8(r);
     if (r.high_surrogate) return lone_high_surrogate(r);
-    r.points.push_back(point);
+    emit(r, point);
     return true;
 }
 
@@ -160,7 +172,7 @@ static bool add_utf16_unit(Reading& r, uint32_t unit, int line) {
                          format_text("UTF-16 unit 0x%04X is the second half of a surrogate pair "
                                      "that has no first",
                                      unsigned(unit)));
-        r.points.push_back(0x10000 + ((r.high_surrogate - 0xD800) << 10) + (unit - 0xDC00));
+        emit(r, 0x10000 + ((r.high_surrogate - 0xD800) << 10) + (unit - 0xDC00));
         r.high_surrogate = 0;
         return true;
     }
@@ -170,7 +182,7 @@ static bool add_utf16_unit(Reading& r, uint32_t unit, int line) {
         r.surrogate_line = line;
         return true;
     }
-    r.points.push_back(unit);
+    emit(r, unit);
     return true;
 }
 
@@ -290,7 +302,7 @@ static bool read_quoted(Reading& r, Encoding encoding, int quote, int start_line
         while (r.utf8.needed == 0 && r.high_surrogate == 0 && r.at < r.text.size()) {
             unsigned char plain = static_cast<unsigned char>(r.text[r.at]);
             if (plain < 0x20 || plain >= 0x7F || plain == quote || plain == '\\') break;
-            r.points.push_back(plain);
+            emit(r, plain);
             ++r.at;
         }
         int c = take(r);
@@ -341,7 +353,7 @@ static void pass_quoted(Reading& r, int quote) {
 
 static void add_points(const std::vector<uint32_t>& points, CodeSet& set) {
     for (uint32_t point : points)
-        if (point >= 0x20 && !(point >= 0x7F && point <= 0x9F)) add_code_point(set, point);
+        if (!is_control(point)) add_code_point(set, point);
 }
 
 enum class Directive { none, define, passed };
@@ -390,16 +402,16 @@ static bool read_literal(Reading& r, int quote, std::string_view word, bool pass
     }
     // A character literal stands alone; strings join those beside them.
     if (quote == '\'' && !end_run(r)) return false;
-    if (!(raw ? read_raw(r, line) : read_quoted(r, encoding, quote, line))) return false;
-    if (quote == '\'' && !end_run(r)) return false;
-    if (!passed) add_points(r.points, set);
+    r.set = passed ? nullptr : &set;
+    bool read = raw ? read_raw(r, line) : read_quoted(r, encoding, quote, line);
+    r.set = nullptr;
     r.points.clear();
-    return true;
+    return read && (quote != '\'' || end_run(r));
 }
 
 bool add_literal_characters(const std::string& text, const std::string& path, CodeSet& set,
                             std::string& error) {
-    Reading r{text, path, error, 0, 1, {}, 0, 0, {}};
+    Reading r{text, path, error, 0, 1, {}, 0, 0, nullptr, {}};
     skip_byte_order_mark(r);
     bool in_word = false;  // an identifier or number is being read
     size_t word_start = 0; // its bytes, as they stand in the text
@@ -492,7 +504,7 @@ enum class Field { none, context, id, translation };
 
 bool add_catalogue_characters(const std::string& text, const std::string& path, CodeSet& set,
                               std::string& error) {
-    Reading r{text, path, error, 0, 1, {}, 0, 0, {}};
+    Reading r{text, path, error, 0, 1, {}, 0, 0, nullptr, {}};
     skip_byte_order_mark(r);
     CatalogueEntry entry{};
     Field field = Field::none;
