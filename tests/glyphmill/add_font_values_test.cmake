@@ -173,6 +173,7 @@ CHARS_FROM CONST                                   | CHARS_FROM given without a 
 CHARS_FROM a.c PIXELS 8 CHARS_FROM b.c             | CHARS_FROM given twice; give each keyword once
 CHARS_FROM a.c "$<1:b.c>"                          | CHARS_FROM holds a generator expression
 CHARS_FROM a.c "b\nc.c"                            | CHARS_FROM holds a line end
+CHARS_FROM a.c "" b.c                              | CHARS_FROM has an empty item
 FONT_FILE "fonts\ttiny.bdf"                        | FONT_FILE holds a line end
 PREVIEW ../../escape.png                           | PREVIEW ../../escape.png leads out of the build folder
 PREVIEW a/../../b.png                              | PREVIEW a/../../b.png leads out of the build folder
