@@ -132,26 +132,6 @@ compare "--preview / capture, 48 px" most 1.5 \
     "$glyphmill" --pixels 48 --preview p.png "DejaVu Sans" :: \
     "$glyphmill" --pixels 48 "DejaVu Sans"
 
-if wanted "--chars-from"; then
-    echo "== characters from the sources"
-    # 1 MB of C sources: the tests' firmware source (207 literals in 8 KB) repeated into eight
-    # files of 128 KB, against a capture of the very set they give, named by --unicode.
-    mkdir sources
-    for n in 1 2 3 4 5 6 7 8; do
-        while [ "$(stat -c %s "sources/ui$n.c" 2> /dev/null || echo 0)" -lt 131072 ]; do
-            cat "$root/tests/glyphmill/chars_from/ui_strings.c" >> "sources/ui$n.c"
-        done
-    done
-    from=()
-    for source in sources/*.c; do from+=(--chars-from "$source"); done
-    "$glyphmill" "${from[@]}" -o from.c "DejaVu Sans" > /dev/null 2>&1 || true
-    points=$(grep -o '(U+[0-9A-F]*):' from.c | tr -d '():' | paste -sd,)
-    echo "$(cat sources/*.c | wc -c) bytes of sources, $(echo "$points" | tr , '\n' | wc -l) characters"
-    compare "--chars-from 1 MB / the same set by --unicode" most 1.05 \
-        "$glyphmill" "${from[@]}" -o a.c "DejaVu Sans" :: \
-        "$glyphmill" --unicode "$points" -o b.c "DejaVu Sans"
-fi
-
 echo "== instructions (valgrind; user-space only, so start-up in the kernel is left out)"
 # instructions COMMAND... prints the instructions the command executed, in millions (env's
 # own, before it starts the program, are a few thousand).
@@ -186,6 +166,28 @@ count "--preview / capture, 11 px" "$glyphmill" --preview p.png "DejaVu Sans" ::
     "$glyphmill" "DejaVu Sans"
 count "--preview / capture, 48 px" "$glyphmill" --pixels 48 --preview p.png "DejaVu Sans" :: \
     "$glyphmill" --pixels 48 "DejaVu Sans"
+
+if wanted "--chars-from"; then
+    echo "== characters from the sources"
+    # 1 MB of C sources: the tests' firmware source (207 literals in 8 KB) repeated into eight
+    # files of 128 KB, against a capture of the very set they give, named by --unicode.
+    mkdir sources
+    for n in 1 2 3 4 5 6 7 8; do
+        while [ "$(stat -c %s "sources/ui$n.c" 2> /dev/null || echo 0)" -lt 131072 ]; do
+            cat "$root/tests/glyphmill/chars_from/ui_strings.c" >> "sources/ui$n.c"
+        done
+    done
+    from=()
+    for source in sources/*.c; do from+=(--chars-from "$source"); done
+    "$glyphmill" "${from[@]}" -o from.c "DejaVu Sans" > /dev/null 2>&1 || true
+    points=$(grep -o '(U+[0-9A-F]*):' from.c | tr -d '():' | paste -sd,)
+    echo "$(cat sources/*.c | wc -c) bytes of sources, $(echo "$points" | tr , '\n' | wc -l) characters"
+    compare "--chars-from 1 MB / the same set by --unicode" most 1.05 \
+        "$glyphmill" "${from[@]}" -o a.c "DejaVu Sans" :: \
+        "$glyphmill" --unicode "$points" -o b.c "DejaVu Sans"
+    count "--chars-from 1 MB / the same set by --unicode" "$glyphmill" "${from[@]}" -o a.c \
+        "DejaVu Sans" :: "$glyphmill" --unicode "$points" -o b.c "DejaVu Sans"
+fi
 
 echo "== lv_font_conv doing the same job (times faster)"
 compare "11 px 0x20-0xFF, lv_font_conv / capture" least 15 \

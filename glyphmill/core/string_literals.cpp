@@ -3,6 +3,7 @@
 #include "chars_file.h"
 #include "failure.h"
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -39,7 +40,7 @@ static bool is_control(uint32_t point) {
     return point < 0x20 || (point >= 0x7F && point <= 0x9F);
 }
 
-static void emit(Reading& r, uint32_t point) {
+__attribute__((always_inline)) static inline void emit(Reading& r, uint32_t point) {
     if (!r.set)
         r.points.push_back(point);
     else if (!is_control(point))
@@ -86,14 +87,38 @@ __attribute__((always_inline)) static inline int take(Reading& r) {
     return c;
 }
 
-static bool is_blank(int c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v';
+// What each byte is to the reader, looked up once per byte on the paths every byte takes: a
+// blank, or a byte of identifiers and numbers, those of UTF-8 too, which C++ and C23 allow in
+// identifiers.
+enum ByteKind : unsigned char { other, blank, word };
+
+static constexpr std::array<ByteKind, 256> byte_kinds = [] {
+    std::array<ByteKind, 256> kinds{};
+    for (int c : {' ', '\t', '\r', '\f', '\v'}) kinds[size_t(c)] = blank;
+    for (int c = 0; c < 256; ++c)
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+            c == '_' || c >= 0x80)
+            kinds[size_t(c)] = word;
+    return kinds;
+}();
+
+// Printable ASCII that a literal holds as it stands: all of it but quotes and the backslash.
+static constexpr std::array<bool, 256> plain_in_literal = [] {
+    std::array<bool, 256> plain{};
+    for (int c = 0x20; c < 0x7F; ++c) plain[size_t(c)] = c != '"' && c != '\'' && c != '\\';
+    return plain;
+}();
+
+static ByteKind kind_of(int c) {
+    return c < 0 ? other : byte_kinds[size_t(c)];
 }
 
-// Bytes of identifiers and numbers; those of UTF-8 too, which C++ and C23 allow in identifiers.
+static bool is_blank(int c) {
+    return kind_of(c) == blank;
+}
+
 static bool is_word_byte(int c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-           c >= 0x80;
+    return kind_of(c) == word;
 }
 
 static int digit_value(int c) {
@@ -298,12 +323,15 @@ static bool add_escape(Reading& r, Encoding encoding, int line) {
 static bool read_quoted(Reading& r, Encoding encoding, int quote, int start_line) {
     for (;;) {
         int line = r.line;
-        // Most of a literal is plain ASCII, which needs nothing decoded.
-        while (r.utf8.needed == 0 && r.high_surrogate == 0 && r.at < r.text.size()) {
-            unsigned char plain = static_cast<unsigned char>(r.text[r.at]);
-            if (plain < 0x20 || plain >= 0x7F || plain == quote || plain == '\\') break;
-            emit(r, plain);
-            ++r.at;
+        // Most of a literal is plain ASCII, which needs nothing decoded: a run of it at once.
+        if (r.utf8.needed == 0 && r.high_surrogate == 0) {
+            size_t end = r.at;
+            while (end < r.text.size() && plain_in_literal[static_cast<unsigned char>(r.text[end])])
+                ++end;
+            if (r.set)
+                for (; r.at < end; ++r.at)
+                    add_code_point(*r.set, static_cast<unsigned char>(r.text[r.at]));
+            for (; r.at < end; ++r.at) r.points.push_back(static_cast<unsigned char>(r.text[r.at]));
         }
         int c = take(r);
         if (c == quote) return true;
@@ -354,6 +382,34 @@ static void pass_quoted(Reading& r, int quote) {
 static void add_points(const std::vector<uint32_t>& points, CodeSet& set) {
     for (uint32_t point : points)
         if (!is_control(point)) add_code_point(set, point);
+}
+
+// Comments are read a byte at a time without take(), as they make up much of a source: only
+// the line ends matter, and whether a backslash joins one to the next.
+static bool ends_in_backslash(const std::string& text, size_t line_end) {
+    size_t before = line_end > 0 && text[line_end - 1] == '\r' ? line_end - 1 : line_end;
+    return before > 0 && text[before - 1] == '\\';
+}
+
+static void skip_line_comment(Reading& r) {
+    for (; r.at < r.text.size(); ++r.at) {
+        if (r.text[r.at] != '\n') continue;
+        if (!ends_in_backslash(r.text, r.at)) return;
+        ++r.line;
+    }
+}
+
+// After the opening /*: false when no */ ends it.
+static bool skip_block_comment(Reading& r) {
+    while (r.at < r.text.size()) {
+        char c = r.text[r.at++];
+        if (c == '\n') ++r.line;
+        if (c == '*' && peek(r) == '/') {
+            take(r);
+            return true;
+        }
+    }
+    return false;
 }
 
 enum class Directive { none, define, passed };
@@ -461,19 +517,17 @@ bool add_literal_characters(const std::string& text, const std::string& path, Co
             directive = Directive::none;
             continue;
         }
-        if (is_blank(c)) continue;
+        if (is_blank(c)) {
+            while (r.at < text.size() && is_blank(static_cast<unsigned char>(text[r.at]))) ++r.at;
+            continue;
+        }
         if (c == '/' && peek(r) == '/') {
-            while (peek(r) >= 0 && peek(r) != '\n') take(r);
+            skip_line_comment(r);
             continue;
         }
         if (c == '/' && peek(r) == '*') {
             take(r);
-            for (;;) {
-                int inside = take(r);
-                if (inside < 0) return fault(r, line, "a comment begun here is not ended");
-                if (inside == '*' && peek(r) == '/') break;
-            }
-            take(r);
+            if (!skip_block_comment(r)) return fault(r, line, "a comment begun here is not ended");
             continue;
         }
         if (!end_run(r)) return false;
