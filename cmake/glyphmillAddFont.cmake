@@ -1,7 +1,8 @@
 # glyphmill_add_font(TARGET target [FACE face] [FONT_FILE file] [POINTS n] [DPI n] [PIXELS n]
 #                    [CELL n] [BOLD] [ITALIC] [CHARSET name] [RANGE first-last] [NAME tag]
 #                    [PREVIEW file.png] [CONST] [ALLOW_FALLBACK]
-#                    [UNICODE ranges] [CHARS text] [CHARS_FILE file] [FORMAT classic|compact])
+#                    [UNICODE ranges] [CHARS text] [CHARS_FILE file] [CHARS_FROM files...]
+#                    [FORMAT classic|compact])
 #
 # Captures one font into <binary dir>/glyphmill/<tag>.c when the target is built and adds that
 # file to the target's sources; the descriptor is FONT font_<tag>. NAME gives the tag; without
@@ -11,8 +12,10 @@
 # FACE "DejaVu Sans" PIXELS 16 BOLD CHARSET russian gives DejaVu_Sans_16px_bold_1251.c and
 # font_DejaVu_Sans_16px_bold_1251. FONT_FILE captures a font file that is not installed; FACE
 # then chooses among its faces. PREVIEW writes the specimen sheet too, relative to the binary
-# dir. UNICODE, CHARS and CHARS_FILE capture code points instead of a code page (glyphmill
-# --unicode, --chars, --chars-file; the tag gains _unicode); a relative CHARS_FILE is taken
+# dir. UNICODE, CHARS, CHARS_FILE and CHARS_FROM capture code points instead of a code page
+# (glyphmill --unicode, --chars, --chars-file, --chars-from; the tag gains _unicode). CHARS_FROM
+# names C or C++ sources and gettext catalogues whose strings give the characters; the font is
+# captured again whenever one of them changes. A relative CHARS_FILE or CHARS_FROM file is taken
 # from the current source folder. CONST makes the tables static const (flash). A face that is
 # not installed fails the build unless ALLOW_FALLBACK lets Windows' fallback face stand in. The
 # file is made again when the glyphmill program, the font file or any of the options change.
@@ -199,7 +202,8 @@ function(_glyphmill_font_tag tag_variable)
     if(arg_ITALIC)
         string(APPEND tag "_italic")
     endif()
-    if(DEFINED arg_UNICODE OR DEFINED arg_CHARS OR DEFINED arg_CHARS_FILE)
+    if(DEFINED arg_UNICODE OR DEFINED arg_CHARS OR DEFINED arg_CHARS_FILE
+       OR DEFINED arg_CHARS_FROM)
         string(APPEND tag "_unicode")
     endif()
     if(DEFINED arg_CHARSET)
@@ -215,7 +219,8 @@ endfunction()
 function(glyphmill_add_font)
     # Each keyword that takes a value, the kind of value _glyphmill_check_value holds it to (a
     # kind without rules of its own gets the checks that every value gets), and the glyphmill
-    # option that passes it; - where the function passes the value its own way.
+    # option that passes it; - where the function passes the value its own way. A keyword of
+    # kind "inputs" takes a list of files and passes the option once for each.
     set(value_table
         TARGET     target     -
         FACE       face       -
@@ -231,15 +236,23 @@ function(glyphmill_add_font)
         UNICODE    codes      --unicode
         CHARS      text       -
         CHARS_FILE input      -
-        FORMAT     format     --format)
+        FORMAT     format     --format
+        CHARS_FROM inputs     --chars-from)
     # Each keyword that stands alone and the option it gives; - where the function reads it.
     set(flag_table BOLD --bold ITALIC --italic CONST --const ALLOW_FALLBACK -)
 
     set(keywords "")
+    set(single "")
+    set(lists "")
     while(value_table)
         list(POP_FRONT value_table keyword)
         list(POP_FRONT value_table kind_of_${keyword} option_of_${keyword})
         list(APPEND keywords ${keyword})
+        if(kind_of_${keyword} STREQUAL "inputs")
+            list(APPEND lists ${keyword})
+        else()
+            list(APPEND single ${keyword})
+        endif()
     endwhile()
     set(flags "")
     while(flag_table)
@@ -248,7 +261,7 @@ function(glyphmill_add_font)
         list(APPEND flags ${flag})
     endwhile()
 
-    cmake_parse_arguments(PARSE_ARGV 0 arg "${flags}" "${keywords}" "")
+    cmake_parse_arguments(PARSE_ARGV 0 arg "${flags}" "${single}" "${lists}")
     if(arg_UNPARSED_ARGUMENTS)
         message(FATAL_ERROR "glyphmill_add_font: unknown arguments ${arg_UNPARSED_ARGUMENTS}")
     endif()
@@ -284,7 +297,17 @@ function(glyphmill_add_font)
         message(FATAL_ERROR "glyphmill_add_font: TARGET is required")
     endif()
     foreach(keyword IN LISTS keywords)
-        if(DEFINED arg_${keyword})
+        if(NOT DEFINED arg_${keyword})
+            continue()
+        endif()
+        if(kind_of_${keyword} STREQUAL "inputs")
+            foreach(item IN LISTS arg_${keyword})
+                if(item STREQUAL "")
+                    message(FATAL_ERROR "glyphmill_add_font: ${keyword} has an empty item")
+                endif()
+                _glyphmill_check_value(${keyword} input "${item}")
+            endforeach()
+        else()
             _glyphmill_check_value(${keyword} ${kind_of_${keyword}} "${arg_${keyword}}")
         endif()
     endforeach()
@@ -312,7 +335,16 @@ function(glyphmill_add_font)
             continue()
         endif()
         set(value "${arg_${keyword}}")
-        if(kind STREQUAL "codes")
+        if(kind STREQUAL "inputs")
+            foreach(item IN LISTS value)
+                cmake_path(ABSOLUTE_PATH item BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}"
+                           NORMALIZE)
+                _glyphmill_claim(input "${item}" "a ${keyword} file of font ${stem}")
+                list(APPEND depends "${item}")
+                list(APPEND options ${option} "${item}")
+            endforeach()
+            continue()
+        elseif(kind STREQUAL "codes")
             string(REPLACE ";" "," value "${value}")
         elseif(kind STREQUAL "input")
             cmake_path(ABSOLUTE_PATH value BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}" NORMALIZE)

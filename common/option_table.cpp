@@ -24,6 +24,7 @@ const char* joined_value(const char* argument) {
 }
 
 bool give_option(GivenOptions& given, std::span<const OptionRow> rows, const OptionRow* row) {
+    if (row->repeatable) return true;
     uint64_t bit = uint64_t(1) << (row - rows.data());
     if (given.rows & bit) return false;
     given.rows |= bit;

@@ -17,6 +17,8 @@ struct OptionRow {
     // The text of --help; a line end starts a line of its own, indented as the first.
     const char* help;
     int action; // what the tool's parser does for the option, from its own enum
+    // Given as often as the user likes, each time adding to the others (a file to read).
+    bool repeatable = false;
 };
 
 // The row of the option an argument names, up to any "="; null for none.
@@ -35,7 +37,7 @@ struct GivenOptions {
     uint64_t rows = 0;
 };
 
-// Marks the row as given; false when it was already.
+// Marks the row as given; false when it was already and is not repeatable.
 bool give_option(GivenOptions& given, std::span<const OptionRow> rows, const OptionRow* row);
 
 // The width of the options' column in --help: the longest spelling and two blanks on each side.

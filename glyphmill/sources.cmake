@@ -11,6 +11,7 @@ set(glyphmill_core_sources
     core/options.cpp
     core/code_set.cpp
     core/chars_file.cpp
+    core/string_literals.cpp
     core/capture.cpp
     core/font_check.cpp
     writers/font_source.cpp

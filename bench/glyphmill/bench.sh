@@ -28,6 +28,8 @@
 #   linear time, or refused quickly.
 # - Five of the pairs counted in instructions (valgrind), which the machine's load cannot change:
 #   a check on the timed figures, not a goal.
+# - --chars-from reading 1 MB of C sources against a capture of the same characters named by
+#   --unicode: what reading the sources adds to a capture.
 # - lv_font_conv, the npm converter, doing a capture's job (codes 0x20 to 0xFF, 1 bit per pixel)
 #   at 11 and 48 pixels. It is installed with npm into build/bench-tools, never by the tests.
 set -euo pipefail
@@ -191,6 +193,28 @@ count "--preview / capture, 11 px" "$glyphmill" --preview p.png "DejaVu Sans" ::
     "$glyphmill" "DejaVu Sans"
 count "--preview / capture, 48 px" "$glyphmill" --pixels 48 --preview p.png "DejaVu Sans" :: \
     "$glyphmill" --pixels 48 "DejaVu Sans"
+
+if wanted "--chars-from"; then
+    echo "== characters from the sources"
+    # 1 MB of C sources: the tests' firmware source (207 literals in 8 KB) repeated into eight
+    # files of 128 KB, against a capture of the very set they give, named by --unicode.
+    mkdir sources
+    for n in 1 2 3 4 5 6 7 8; do
+        while [ "$(stat -c %s "sources/ui$n.c" 2> /dev/null || echo 0)" -lt 131072 ]; do
+            cat "$root/tests/glyphmill/chars_from/ui_strings.c" >> "sources/ui$n.c"
+        done
+    done
+    from=()
+    for source in sources/*.c; do from+=(--chars-from "$source"); done
+    "$glyphmill" "${from[@]}" -o from.c "DejaVu Sans" > /dev/null 2>&1 || true
+    points=$(grep -o '(U+[0-9A-F]*):' from.c | tr -d '():' | paste -sd,)
+    echo "$(cat sources/*.c | wc -c) bytes of sources, $(echo "$points" | tr , '\n' | wc -l) characters"
+    compare "--chars-from 1 MB / the same set by --unicode" most 1.05 \
+        "$glyphmill" "${from[@]}" -o a.c "DejaVu Sans" :: \
+        "$glyphmill" --unicode "$points" -o b.c "DejaVu Sans"
+    count "--chars-from 1 MB / the same set by --unicode" "$glyphmill" "${from[@]}" -o a.c \
+        "DejaVu Sans" :: "$glyphmill" --unicode "$points" -o b.c "DejaVu Sans"
+fi
 
 echo "== lv_font_conv doing the same job (times faster)"
 compare "11 px 0x20-0xFF, lv_font_conv / capture" least 15 \

@@ -36,70 +36,77 @@ static const char* refused_kind(const struct stat& status) {
     return "a socket";
 }
 
-static bool refuse(const std::string& path, const char* why, std::string& error) {
+static bool refuse(const char* option, const std::string& path, const char* why,
+                   std::string& error) {
     char line[1200];
-    snprintf(line, sizeof line, "--chars-file %.1000s %s", path.c_str(), why);
+    snprintf(line, sizeof line, "%s %.1000s %s", option, path.c_str(), why);
     error = line;
     return false;
 }
 
-static bool refuse_kind(const std::string& path, const struct stat& status, std::string& error) {
+static bool refuse_kind(const char* option, const std::string& path, const struct stat& status,
+                        std::string& error) {
     char why[80];
     snprintf(why, sizeof why, "is %s, not a file of characters", refused_kind(status));
-    return refuse(path, why, error);
+    return refuse(option, path, why, error);
 }
 
-static bool refuse_size(const std::string& path, std::string& error) {
+static bool refuse_size(const char* option, const std::string& path, std::string& error) {
     char why[80];
     snprintf(why, sizeof why, "holds more than %zu MiB, the most glyphmill reads",
              max_chars_file_bytes >> 20);
-    return refuse(path, why, error);
+    return refuse(option, path, why, error);
 }
 
-static bool fail_system(const char* doing, const std::string& path, std::string& error) {
+static bool fail_system(const char* doing, const char* option, const std::string& path,
+                        std::string& error) {
     char line[1200];
-    snprintf(line, sizeof line, "cannot %s --chars-file %.1000s: %s", doing, path.c_str(),
+    snprintf(line, sizeof line, "cannot %s %s %.1000s: %s", doing, option, path.c_str(),
              strerror(errno));
     error = line;
     return false;
 }
 
-static bool read_open_file(int file, const std::string& path, std::string& text,
+static bool read_open_file(int file, const char* option, const std::string& path, std::string& text,
                            std::string& error) {
     struct stat status;
     // The name may have been given to another node since it was looked at.
-    if (fstat(file, &status) != 0) return fail_system("read", path, error);
-    if (refused_kind(status)) return refuse_kind(path, status, error);
+    if (fstat(file, &status) != 0) return fail_system("read", option, path, error);
+    if (refused_kind(status)) return refuse_kind(option, path, status, error);
     if (S_ISREG(status.st_mode) && uint64_t(status.st_size) > max_chars_file_bytes)
-        return refuse_size(path, error);
+        return refuse_size(option, path, error);
+    // A file's size is known, so that its text is not copied as it grows.
+    if (S_ISREG(status.st_mode)) text.reserve(size_t(status.st_size));
     char block[65536];
     for (;;) {
         auto got = read(file, block, sizeof block);
         if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return fail_system("read", path, error);
+        if (got < 0) return fail_system("read", option, path, error);
         if (got == 0) break;
-        if (text.size() + size_t(got) > max_chars_file_bytes) return refuse_size(path, error);
+        if (text.size() + size_t(got) > max_chars_file_bytes)
+            return refuse_size(option, path, error);
         text.append(block, size_t(got));
     }
     if (text.empty() && S_ISFIFO(status.st_mode))
-        return refuse(path, "is a pipe that no program wrote to", error);
+        return refuse(option, path, "is a pipe that no program wrote to", error);
     return true;
 }
 
-bool read_chars_file(const std::string& path, std::string& text, std::string& error) {
+bool read_chars_file(const char* option, const std::string& path, std::string& text,
+                     std::string& error) {
     text.clear();
     // The kind is looked at before the name is opened, so that a device is never opened at
     // all; on Windows a reserved name (CON, nul.txt) is a device in every folder.
     FileKind kind = file_kind(path);
-    if (kind == FileKind::none) return fail_system("open", path, error);
+    if (kind == FileKind::none) return fail_system("open", option, path, error);
     const char* refused = kind == FileKind::folder   ? "is a folder, not a file of characters"
                           : kind == FileKind::device ? "is a device, not a file of characters"
                           : kind == FileKind::other  ? "is a socket, not a file of characters"
                                                      : nullptr;
-    if (refused) return refuse(path, refused, error);
+    if (refused) return refuse(option, path, refused, error);
     int file = open_for_reading(path);
-    if (file < 0) return fail_system("open", path, error);
-    bool whole = read_open_file(file, path, text, error);
+    if (file < 0) return fail_system("open", option, path, error);
+    bool whole = read_open_file(file, option, path, text, error);
     close(file);
     if (!whole) text.clear();
     return whole;

@@ -1,4 +1,5 @@
-// The file that --chars-file names, read whole within a bound that no input passes.
+// The file that --chars-file or --chars-from names, read whole within a bound that no input
+// passes.
 #pragma once
 
 #include <cstddef>
@@ -11,5 +12,6 @@ constexpr size_t max_chars_file_bytes = size_t(16) << 20;
 // Reads a regular file, or a pipe, whole. A folder, a device, a socket, a pipe that nothing
 // was written to and more than max_chars_file_bytes are refused with a one-line reason, with
 // no more than that read: a file is read in blocks and a pipe that no program has open for
-// writing ends at once instead of being waited on.
-bool read_chars_file(const std::string& path, std::string& text, std::string& error);
+// writing ends at once instead of being waited on. option names the file in a reason.
+bool read_chars_file(const char* option, const std::string& path, std::string& text,
+                     std::string& error);

@@ -1,17 +1,14 @@
 #include "code_set.h"
 
-#include "file_paths.h"
 #include "chars_file.h"
 #include "utf8.h"
+#include "file_paths.h"
+#include "string_literals.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstdio>
 #include <cstring>
-
-static void add_point(CodeSet& set, uint32_t point) {
-    set.bits[point / 64] |= uint64_t(1) << (point % 64);
-}
 
 // A word of bits at a time: the whole of Unicode is 17,408 stores.
 static void add_range(CodeSet& set, uint32_t low, uint32_t high) {
@@ -116,7 +113,7 @@ bool add_text_characters(const std::string& text, const char* where, CodeSet& se
             error = line;
             return false;
         }
-        if (point != '\n' && point != '\r') add_point(set, point);
+        if (point != '\n' && point != '\r') add_code_point(set, point);
         i += length;
     }
     return true;
@@ -131,7 +128,7 @@ bool choose_code_points(const CaptureOptions& options, std::vector<uint32_t>& po
         return false;
     if (options.chars_file_given) {
         std::string text;
-        if (!read_chars_file(options.chars_file, text, error)) return false;
+        if (!read_chars_file("--chars-file", options.chars_file, text, error)) return false;
         // Editors on Windows begin a UTF-8 file with a byte order mark; it is no character.
         if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
         if (!add_text_characters(text, options.chars_file.c_str(), set, error)) return false;
@@ -141,6 +138,8 @@ bool choose_code_points(const CaptureOptions& options, std::vector<uint32_t>& po
             return false;
         }
     }
+    for (const std::string& path : options.chars_from)
+        if (!add_characters_from(path, set, error)) return false;
     // The surrogates fill whole words of the set, U+D800 being a multiple of 64.
     std::fill(set.bits.begin() + 0xD800 / 64, set.bits.begin() + 0xE000 / 64, 0);
     points = code_points_of(set);

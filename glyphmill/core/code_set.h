@@ -1,5 +1,6 @@
-// The characters a Unicode capture draws: the code points of --unicode ranges and the
-// characters of --chars texts and --chars-file files, as one ascending set.
+// The characters a Unicode capture draws: the code points of --unicode ranges, the characters
+// of --chars texts and --chars-file files, and those of the sources --chars-from reads, as one
+// ascending set.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +16,10 @@ constexpr uint32_t highest_code_point = 0x10FFFF;
 struct CodeSet {
     std::vector<uint64_t> bits = std::vector<uint64_t>((highest_code_point + 1) / 64);
 };
+
+inline void add_code_point(CodeSet& set, uint32_t point) {
+    set.bits[point / 64] |= uint64_t(1) << (point % 64);
+}
 
 // The code points of the set, ascending.
 std::vector<uint32_t> code_points_of(const CodeSet& set);
@@ -34,10 +39,11 @@ void add_code_ranges(const std::vector<NumberRange>& ranges, CodeSet& set);
 bool add_text_characters(const std::string& text, const char* where, CodeSet& set,
                          std::string& error);
 
-// The set the options choose, ascending and without repeats: the union of --unicode, --chars
-// and --chars-file. UTF-16 surrogates (U+D800 to U+DFFF) are not characters and never chosen.
-// False, with a one-line reason, when the file cannot be read (see read_chars_file), is empty or
-// not UTF-8, or nothing is left.
+// The set the options choose, ascending and without repeats: the union of --unicode, --chars,
+// --chars-file and every --chars-from (see string_literals.h). UTF-16 surrogates (U+D800 to
+// U+DFFF) are not characters and never chosen.
+// False, with a one-line reason, when a file cannot be read (see read_chars_file), the
+// --chars-file is empty or not UTF-8, a --chars-from source is refused, or nothing is left.
 bool choose_code_points(const CaptureOptions& options, std::vector<uint32_t>& points,
                         std::string& error);
 

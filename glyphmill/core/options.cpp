@@ -123,6 +123,7 @@ enum GlyphmillOption {
     option_unicode,
     option_chars,
     option_chars_file,
+    option_chars_from,
     option_output,
     option_name,
     option_exit_zero,
@@ -157,10 +158,13 @@ static const OptionRow option_rows[] = {
      "U+0020-U+007E,U+0400-U+045F",
      option_unicode},
     {"--chars", nullptr, "TEXT", "the characters of TEXT (UTF-8), by code point", option_chars},
-    {"--chars-file", nullptr, "FILE",
-     "the characters of the UTF-8 FILE (line ends aside); these\nthree combine, and not with "
-     "--charset or --range",
+    {"--chars-file", nullptr, "FILE", "the characters of the UTF-8 FILE (line ends aside)",
      option_chars_file},
+    {"--chars-from", nullptr, "FILE",
+     "the characters of the string literals of the C or C++\nsource FILE, or of the translations "
+     "of the gettext\ncatalogue FILE (.po); once for each file. These four\ncombine, and not with "
+     "--charset or --range",
+     option_chars_from, true},
     {"-o", nullptr, "PATH",
      "write PATH, or the usual name into the folder PATH; - is\nstandard output", option_output},
     {"--name", nullptr, "TAG", "name the identifiers (and the file) after the C identifier\nTAG",
@@ -317,6 +321,10 @@ static bool apply_option(const OptionRow& row, const char* value, CaptureOptions
         if (!set_file(row.name, value, "file name", options.chars_file, error)) return false;
         options.chars_file_given = true;
         return true;
+    case option_chars_from:
+        if (!*value) return refuse(error, "--chars-from takes a file name");
+        options.chars_from.push_back(value);
+        return true;
     case option_name:
         return set_name(value, options, error);
     case option_bold:
@@ -363,7 +371,8 @@ static bool check_face_words(const char* face, std::string& error) {
 }
 
 bool unicode_capture(const CaptureOptions& options) {
-    return !options.unicode.empty() || options.chars_given || options.chars_file_given;
+    return !options.unicode.empty() || options.chars_given || options.chars_file_given ||
+           !options.chars_from.empty();
 }
 
 bool parse_options(const char* tail, CaptureOptions& options, std::string& error) {
@@ -418,8 +427,8 @@ bool parse_options(const char* tail, CaptureOptions& options, std::string& error
     if (unicode_capture(options) && (options.charset_given || options.range_given))
         return refuse(
             error,
-            "--unicode, --chars and --chars-file choose the codes themselves; they do not "
-            "go with %s",
+            "--unicode, --chars, --chars-file and --chars-from choose the codes themselves; they "
+            "do not go with %s",
             options.charset_given ? "--charset" : "--range");
     // The compact format keys its glyphs by code point, which a code page's codes are not.
     if (options.format == FileFormat::compact && !unicode_capture(options))

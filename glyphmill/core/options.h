@@ -42,12 +42,13 @@ struct CaptureOptions {
     bool strict;           // refuse a face that is not installed instead of drawing a fallback
     FileFormat format;
     bool charset_given;
-    // A Unicode capture: the codes are code points, chosen by these three together.
+    // A Unicode capture: the codes are code points, chosen by these four together.
     std::vector<NumberRange> unicode; // --unicode's ranges; empty: none
     bool chars_given;
     std::string chars; // --chars text, UTF-8
     bool chars_file_given;
     std::string chars_file;
+    std::vector<std::string> chars_from; // sources whose literals give characters, each once
 };
 
 // Whether the options ask for a capture by code point rather than through a code page.

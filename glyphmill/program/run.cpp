@@ -146,6 +146,8 @@ static std::vector<InputFile> files_read() {
         inputs.push_back({options.font_file, "the font file being captured"});
     if (options.chars_file_given)
         inputs.push_back({options.chars_file, "the --chars-file being read"});
+    for (const std::string& source : options.chars_from)
+        inputs.push_back({source, "a --chars-from source being read"});
     return inputs;
 }
 

@@ -1,6 +1,6 @@
 # Installs glyphmill into a fresh prefix and builds the consumer project against it, as a
-# firmware project would; then checks that the fonts are made again exactly when an option or
-# the font file changes.
+# firmware project would; then checks that the fonts are made again exactly when an option, the
+# font file or a file of characters changes.
 #   cmake -D BUILD_DIR=... -D SOURCE_DIR=... -D WORK_DIR=... -D DEVICE_H_DIR=... -P consumer_test.cmake
 cmake_minimum_required(VERSION 3.25)
 
@@ -28,11 +28,13 @@ endfunction()
 run("${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${prefix}")
 run("${CMAKE_COMMAND}" -S "${WORK_DIR}/src" -B "${build}" -G Ninja
     "-DCMAKE_PREFIX_PATH=${prefix}" "-DDEVICE_H_DIR=${DEVICE_H_DIR}")
-expect_captures("DejaVu_Sans_14px_unicode.c;dejavu.c;tiny.c")
+expect_captures("DejaVu_Sans_14px_unicode.c;dejavu.c;strings.c;tiny.c")
 set(tiny_a "tiny height 8 first 65 count 3\n\\.\\.#\\.\\.\n\\.#\\.#\\.\n#\\.\\.\\.#\n")
 expect_output("^${tiny_a}.*dejavu height 14 first 30 count 226\n")
-# Every character of the UTF-8 string is in the font, the last one through the file.
+# Every character of the UTF-8 string is in the font, the last one through the file; and in the
+# font of main.c's strings, which spell it with escapes.
 string(REPEAT "[.#]+\n" 16 drawn_rows)
+expect_output("strings height 16 first 32 count [0-9]+\n${drawn_rows}DejaVu_Sans_14px_unicode")
 expect_output("DejaVu_Sans_14px_unicode height 16 first 32 count 1234\n${drawn_rows}$")
 if(NOT EXISTS "${build}/dejavu.png")
     message(FATAL_ERROR "no preview dejavu.png")
@@ -49,3 +51,9 @@ expect_captures("tiny.c")
 file(APPEND "${WORK_DIR}/src/extra.txt" "Ә\n")
 expect_captures("DejaVu_Sans_14px_unicode.c")
 expect_output("^tiny height 8 first 65 count 3\n\\.###\\.\n")
+file(APPEND "${WORK_DIR}/src/main.c" "const char* consumer_note = \"\\u03A9\";\n")
+expect_captures("strings.c")
+file(STRINGS "${build}/glyphmill/strings.c" omega REGEX "\\(U\\+03A9\\):")
+if(NOT omega)
+    message(FATAL_ERROR "strings.c lacks the Omega of main.c's new string")
+endif()

@@ -179,10 +179,14 @@ TEST(ParseOptions, RefusesBadOptionsWithOneLine) {
         {"--unicode U+00G1 x",
          "--unicode: \"U+00G1\" is not a code point or range: write 65, 0x41 or U+0041, and "
          "FIRST-LAST for a range"},
-        {"--unicode 65 --charset ansi x", "--unicode, --chars and --chars-file choose the codes "
-                                          "themselves; they do not go with --charset"},
-        {"--range 1-2 --chars abc x", "--unicode, --chars and --chars-file choose the codes "
-                                      "themselves; they do not go with --range"},
+        {"--unicode 65 --charset ansi x", "--unicode, --chars, --chars-file and --chars-from "
+                                          "choose the codes themselves; they do not go with "
+                                          "--charset"},
+        {"--range 1-2 --chars abc x", "--unicode, --chars, --chars-file and --chars-from choose "
+                                      "the codes themselves; they do not go with --range"},
+        {"--chars-from ui.c --range 1-2 x", "--unicode, --chars, --chars-file and --chars-from "
+                                            "choose the codes themselves; they do not go with "
+                                            "--range"},
         {"--chars-file \"\" x", "--chars-file takes a file name"},
         {"--format tiny --chars a x", "--format takes classic or compact, not \"tiny\""},
         {"--format compact x", "--format compact takes the characters by code point: choose "
@@ -190,6 +194,7 @@ TEST(ParseOptions, RefusesBadOptionsWithOneLine) {
         {"--format compact --range 32-126 x",
          "--format compact takes the characters by code point: choose them with --unicode, "
          "--chars or --chars-file"},
+        {"--chars-from a.c --chars-from= x", "--chars-from takes a file name"},
         {"--frob\x1b[2J\nx", "unknown option --frob\\x1b[2J\\nx (see --help; a face that begins "
                              "with - goes after --)"},
     };
@@ -225,23 +230,34 @@ TEST(ParseOptions, UnicodeOptionsKeepWhatWasGiven) {
         std::string chars;
         std::string chars_file;
         std::string face_tail;
+        std::vector<std::string> chars_from;
     };
     const Case cases[] = {
-        {"x", {}, false, "", "", "x"},
+        {"x", {}, false, "", "", "x", {}},
         {"--unicode U+0020-U+007E,0x400-0x45F x",
          {{0x20, 0x7E}, {0x400, 0x45F}},
          false,
          "",
          "",
-         "x"},
-        {"--chars \"Hello, W\xc3\xb6rld\" x", {}, true, "Hello, W\xc3\xb6rld", "", "x"},
-        {"--chars \"\" x", {}, true, "", "", "x"},
+         "x",
+         {}},
+        {"--chars \"Hello, W\xc3\xb6rld\" x", {}, true, "Hello, W\xc3\xb6rld", "", "x", {}},
+        {"--chars \"\" x", {}, true, "", "", "x", {}},
         {"--chars-file \"my text.txt\" --unicode 0x20 x",
          {{0x20, 0x20}},
          false,
          "",
          "my text.txt",
-         "x"},
+         "x",
+         {}},
+        // Once for each source, in the order given.
+        {"--chars-from ui.c --chars-from=\"po/de DE.po\" --chars-from ui.c x",
+         {},
+         false,
+         "",
+         "",
+         "x",
+         {"ui.c", "po/de DE.po", "ui.c"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tail);
@@ -254,8 +270,9 @@ TEST(ParseOptions, UnicodeOptionsKeepWhatWasGiven) {
         EXPECT_EQ(options.chars_file_given, !c.chars_file.empty());
         EXPECT_EQ(options.chars_file, c.chars_file);
         EXPECT_EQ(options.face_tail, c.face_tail);
-        EXPECT_EQ(unicode_capture(options),
-                  !c.unicode.empty() || c.chars_given || !c.chars_file.empty());
+        EXPECT_EQ(options.chars_from, c.chars_from);
+        EXPECT_EQ(unicode_capture(options), c.unicode.size() || c.chars_given ||
+                                                !c.chars_file.empty() || !c.chars_from.empty());
     }
 }
 

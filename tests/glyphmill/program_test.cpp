@@ -1034,6 +1034,8 @@ void link_as(const char* target, const char* name, uid_t owner) {
 }
 
 const char menu[] = "Men\xc3\xbc\n";
+const char source[] = "puts(\"Gr\xc3\xb6\xc3\x9f\x65\");\n";
+const char catalogue[] = "msgid \"Size\"\nmsgstr \"\xd0\xa0\"\n";
 
 struct HostileOutput {
     const char* name;
@@ -1162,6 +1164,15 @@ const HostileOutput hostile_outputs[] = {
      2,
      "cannot write sheet.png: it is the --chars-file being read",
      {{"m.txt", std::string("=") + menu}, {"sheet.png", "->m.txt"}}},
+    {"same as a source of characters, the second of two",
+     [] {
+         write_file("ui.c", source);
+         write_file("de.po", catalogue);
+     },
+     {"--chars-from", "ui.c", "--chars-from", "de.po", "-o", "font.c", "--preview", "./de.po"},
+     2,
+     "cannot write ./de.po: it is a --chars-from source being read",
+     {{"ui.c", std::string("=") + source}, {"de.po", std::string("=") + catalogue}}},
     {"same as picture",
      [] {},
      {"-o", "x.c", "--preview", "x.c"},
@@ -1345,8 +1356,9 @@ TEST_F(Program, HostileOutputsHarmNothing) {
             auto given = [&arguments](const char* option) {
                 return std::find(arguments.begin(), arguments.end(), option) != arguments.end();
             };
-            // The characters file chooses the codes itself.
-            if (!given("--chars-file")) arguments.insert(arguments.end(), {"--range", "65-66"});
+            // The characters files choose the codes themselves.
+            if (!given("--chars-file") && !given("--chars-from"))
+                arguments.insert(arguments.end(), {"--range", "65-66"});
             arguments.push_back(given("--font-file") ? "Glyphmill Test" : face);
             ProgramRun run = run_glyphmill(row_folder, arguments, setting);
             EXPECT_EQ(run.status, row.status) << run.err;
@@ -1535,6 +1547,54 @@ TEST_F(Program, SparseUnicodeSetReadsBackThroughTheDescriptor) {
     EXPECT_EQ(skipped_offsets, std::set<std::string>{std::to_string(height)});
 }
 
+// The characters of a C source's literals and of a catalogue's translations make the same file
+// as --chars with those characters; a string in a comment adds none.
+TEST_F(Program, CharsFromCapturesTheStringsOfTheSources) {
+    write_file(root + "/ui.c", "/* \"\xce\xa9\" */\nputs(\"Gr\\u00f6\xc3\x9f\x65\" \"!\");\n");
+    write_file(root + "/de.po", "msgid \"\"\nmsgstr \"X-\xce\xa9: 1\\n\"\n\nmsgid \"Size\"\n"
+                                "msgstr \"\xd0\x96\"\n");
+    ProgramRun from =
+        run_glyphmill(dir, {"--pixels", "12", "--chars-from", root + "/ui.c", "--chars-from",
+                            root + "/de.po", "-o", "from.c", "--name", "ui", "DejaVu Sans"});
+    ASSERT_EQ(from.status, 1) << from.err;
+    EXPECT_EQ(without_ink_loss(from.err), "");
+    ProgramRun chars =
+        run_glyphmill(dir, {"--pixels", "12", "--chars", "Gr\xc3\xb6\xc3\x9f\x65!\xd0\x96", "-o",
+                            "chars.c", "--name", "ui", "DejaVu Sans"});
+    ASSERT_EQ(chars.status, 1) << chars.err;
+    std::string text = read_file(dir + "/from.c");
+    EXPECT_NE(text.find("/* Character \xd0\x96 (U+0416):\n"), std::string::npos);
+    EXPECT_EQ(text.find("/* Character \xce\xa9 (U+03A9)"), std::string::npos)
+        << "a comment's string is no text, nor is the catalogue's header";
+    EXPECT_EQ(text, read_file(dir + "/chars.c"));
+
+    write_file(root + "/notes.txt", "\"a\"\n");
+    write_file(root + "/bad.c", "int a;\nputs(\"\\xff\");\n");
+    struct Case {
+        std::string path;
+        std::string report;
+    };
+    const Case cases[] = {
+        {root + "/notes.txt", "glyphmill: --chars-from " + root +
+                                  "/notes.txt is neither a C or C++ source (.c .h .cc .cpp .cxx "
+                                  ".hpp .hh .hxx .inc .ino) nor a gettext catalogue (.po .pot)"},
+        {root + "/bad.c", "glyphmill: " + root +
+                              "/bad.c:2: not UTF-8: byte 0xff begins no "
+                              "character"},
+        {root + "/missing.po",
+         "glyphmill: cannot open --chars-from " + root + "/missing.po: No such file or directory"},
+        {root, "glyphmill: --chars-from " + root + " is neither"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        ProgramRun run = run_glyphmill(dir, {"--chars-from", root + "/ui.c", "--chars-from", c.path,
+                                             "-o", "refused.c", "DejaVu Sans"});
+        EXPECT_EQ(run.status, 2);
+        expect_one_line_report(run, c.report);
+        EXPECT_EQ(files_in(dir).count("refused.c"), 0u);
+    }
+}
+
 TEST_F(Program, RefusesBadCharacterSets) {
     write_file(root + "/empty.txt", "");
     write_file(root + "/latin1.txt", "caf\xe9\n");
@@ -1544,8 +1604,8 @@ TEST_F(Program, RefusesBadCharacterSets) {
     };
     const Case cases[] = {
         {{"--unicode", "0x41", "--charset", "russian", "DejaVu Sans"},
-         "glyphmill: --unicode, --chars and --chars-file choose the codes themselves; they do not "
-         "go with --charset"},
+         "glyphmill: --unicode, --chars, --chars-file and --chars-from choose the codes "
+         "themselves; they do not go with --charset"},
         {{"--chars", "abc", "--range", "1-9", "DejaVu Sans"}, "they do not go with --range"},
         {{"--unicode", "U+110000", "DejaVu Sans"},
          "glyphmill: --unicode: \"U+110000\" lies above U+10FFFF"},

@@ -333,6 +333,7 @@ const std::string old_c = "old\n", old_png = "old picture\n";
 const std::vector<std::pair<std::string, std::string>> path_fixtures = {
     {"Шрифт.bdf", read_file(GLYPHMILL_TEST_DIR "/consumer/tiny.bdf")},
     {"Привет.txt", "Привет\n"},
+    {"Привет.c", "puts(\"Привет\");\n"},
     {"Старый.c", old_c},
     {"Старый.png", old_png}};
 
@@ -357,6 +358,12 @@ TEST(WindowsFile, PathsInAnyScriptAndReservedNames) {
     const PathCase cases[] = {
         {"characters file",
          {"--chars-file", "Привет.txt", "-o", "f.c", face},
+         1,
+         "",
+         {"f.c"},
+         "Character \xd0\x9f (U+041F)"},
+        {"source of characters",
+         {"--chars-from", "Привет.c", "-o", "f.c", face},
          1,
          "",
          {"f.c"},
@@ -743,8 +750,9 @@ TEST(Agreement, SizesStylesAndCodePages) {
     expect_same_files(cases);
 }
 
-// Captures by code point agree too: ranges, a text file and a text on the command line, which
-// the Windows program must take from its wide command line to keep Cyrillic and CJK.
+// Captures by code point agree too: ranges, a text file, a text on the command line, which
+// the Windows program must take from its wide command line to keep Cyrillic and CJK, and the
+// strings of a C source and a catalogue.
 TEST(Agreement, UnicodeCaptures) {
     const std::vector<std::vector<std::string>> cases = {
         {"--pixels", "12", "--unicode", "U+0020-U+007E,U+0400-U+045F", "DejaVu Sans"},
@@ -752,11 +760,15 @@ TEST(Agreement, UnicodeCaptures) {
         {"--pixels", "11", "--italic", "--unicode", "0x100-0x17F,0x2500-0x257F", "DejaVu Sans"},
         {"--pixels", "13", "--chars-file", "../../text.txt", "DejaVu Sans"},
         {"--pixels", "16", "--chars", "Hello, W\xc3\xb6rld! \xd0\x9f\xd1\x80\xd0\xb8 \xe6\x97\xa5",
-         "IPAGothic"}};
+         "IPAGothic"},
+        {"--pixels", "14", "--chars-from", "../../ui.c", "--chars-from", "../../de.po",
+         "DejaVu Sans"}};
     expect_same_files(
         cases, {{"text.txt", "\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d \xd8\xb3\xd9\x84\xd8\xa7\xd9\x85\n"
                              "\xc5\x81\xc3\xb3"
-                             "d\xc5\xba \xe2\x94\x8c\xe2\x94\x80\xe2\x94\x90\n"}});
+                             "d\xc5\xba \xe2\x94\x8c\xe2\x94\x80\xe2\x94\x90\n"},
+                {"ui.c", "/* \"\xce\xa9\" */\nputs(u8\"Gr\\u00f6\xc3\x9f\x65\" L\"\\x416\");\n"},
+                {"de.po", "msgid \"Size\"\nmsgstr \"\xc5\x81\xc3\xb3\x64\xc5\xba\"\n"}});
 }
 
 // Windows' rules for reading a font, each shown by a font made by the tests, hold on both

@@ -1,5 +1,6 @@
 /* Prints what the firmware sees of each generated font: its descriptor and the glyph of A;
-   and draws a UTF-8 string with the font that holds Latin-1 and Cyrillic by code point. */
+   and draws a UTF-8 string with the font made of this file's own strings, and with the font
+   that holds Latin-1 and Cyrillic by code point. */
 #include <stdio.h>
 
 #include "device.h"
@@ -7,6 +8,7 @@
 extern FONT font_dejavu;
 extern FONT font_tiny;
 extern FONT font_DejaVu_Sans_14px_unicode;
+extern FONT font_strings;
 
 static void show(const FONT* font) {
     int index = 'A' - font->firstchar;
@@ -57,6 +59,8 @@ static void draw_utf8(const FONT* font, const char* text) {
 int main(void) {
     show(&font_tiny);
     show(&font_dejavu);
+    draw_utf8(&font_strings,
+              "W\xc3\xb6rld \xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82 \xd3\xb1");
     draw_utf8(&font_DejaVu_Sans_14px_unicode,
               "W\xc3\xb6rld \xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82 \xd3\xb1");
     return 0;
