@@ -22,6 +22,7 @@ set(glyphmill_run_sources
     program/font_fallback.cpp
     program/window_glyphs.cpp
     program/ink_check.cpp
+    program/missing_glyphs.cpp
     program/private_font.cpp
     program/font_file_families.cpp)
 # Each build's own half of handing paths to the system.

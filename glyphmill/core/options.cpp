@@ -114,8 +114,9 @@ static bool is_option(const char* word) {
 static const char* const value_options[] = {
     "--points", "--dpi",     "--pixels",    "--cell",    "--charset", "--range",     "-o",
     "--name",   "--preview", "--font-file", "--unicode", "--chars",   "--chars-file"};
-static const char* const flag_options[] = {"--bold", "--italic",  "--exit-zero", "-h",
-                                           "--help", "--version", "--const",     "--strict"};
+static const char* const flag_options[] = {"--bold",  "--italic", "--exit-zero",
+                                           "-h",      "--help",   "--version",
+                                           "--const", "--strict", "--allow-missing"};
 
 bool option_takes_value(const char* name) {
     for (const char* option : value_options)
@@ -277,6 +278,8 @@ static void apply_flag(const char* name, CaptureOptions& options) {
         options.const_tables = true;
     else if (strcmp(name, "--strict") == 0)
         options.strict = true;
+    else if (strcmp(name, "--allow-missing") == 0)
+        options.allow_missing = true;
     else
         options.action = Action::help;
 }

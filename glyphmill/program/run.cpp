@@ -24,6 +24,7 @@
 #include "font_preview.h"
 #include "font_source.h"
 #include "ink_check.h"
+#include "missing_glyphs.h"
 #include "options.h"
 #include "output_files.h"
 #include "private_font.h"
@@ -78,7 +79,9 @@ static const char usage[] =
     "  --exit-zero      end with status 0 instead of 1 when the file is written\n"
     "  --const          static const tables, kept in flash by firmware builds\n"
     "  --strict         refuse a face that is not installed (status 2) instead of\n"
-    "                   drawing Windows' fallback face in its place\n"
+    "                   drawing Windows' fallback face in its place, and characters\n"
+    "                   the face lacks instead of drawing them as its box\n"
+    "  --allow-missing  with --strict, draw the characters the face lacks after all\n"
     "  --preview FILE   also draw every glyph into the PNG picture FILE:\n"
     "                   --preview dejavu.png\n"
     "  --font-file PATH capture a font file that is not installed (TrueType,\n"
@@ -92,20 +95,28 @@ static const char usage[] =
     "Exit status: 1 when the file was written (0 with --exit-zero), 0 when the window\n"
     "was closed first, 2 on failure.\n";
 
-// Every message reaches the user through here, as one line with every byte a user gave shown
-// safely.
-static void say(const std::string& line) {
-    std::string escaped = escape_text(line);
+// A line whose every byte is already safe to show: escaped, or characters made to be shown.
+static void say_escaped(const std::string& escaped) {
     fprintf(run.err, "glyphmill: %s\n", escaped.c_str());
     fflush(run.err);
 }
 
-static int fail(const std::string& line) {
-    say(line);
+static int fail_escaped(const std::string& escaped) {
+    say_escaped(escaped);
 #ifdef _WIN32
-    notice_failure(escape_text(line));
+    notice_failure(escaped);
 #endif
     return 2;
+}
+
+// Every message reaches the user through here, as one line with every byte a user gave shown
+// safely.
+static void say(const std::string& line) {
+    say_escaped(escape_text(line));
+}
+
+static int fail(const std::string& line) {
+    return fail_escaped(escape_text(line));
 }
 
 // The face as it may stand in a file name and in C identifiers: blanks dropped, and every
@@ -193,11 +204,20 @@ static int capture_with(const GlyphSource& source, HDC dc, const LOGFONTA& descr
         discard_outputs();
         return fail(format_text("cannot capture %s: %s", description.lfFaceName, error.c_str()));
     }
-    // The check reads glyphs by their one-byte codes, so a capture by code point is not
-    // measured.
-    InkLoss loss = {0, 0};
+    MissingGlyphs missing = find_missing_glyphs(dc, captured);
+    bool refuse_missing = options.strict && !options.allow_missing;
+    std::string missing_line =
+        missing.missing ? missing_glyphs_line(dc, missing, refuse_missing) : "";
+    if (missing.missing && refuse_missing) {
+        discard_outputs();
+        return fail_escaped(missing_line);
+    }
+    // Every code drawn is measured, by code point or by its one-byte code.
+    std::vector<uint32_t> codes = captured.chosen;
     if (captured.chosen.empty())
-        loss = find_ink_loss(dc, run.font, captured.first, captured.end, captured.ink_cut);
+        for (int code = captured.first; code < captured.end; ++code)
+            codes.push_back(uint32_t(code));
+    InkLoss loss = find_ink_loss(dc, run.font, codes, !captured.chosen.empty(), captured.ink_cut);
 
     std::string source_text;
     write_font_source(captured, options.const_tables, source_text);
@@ -212,6 +232,7 @@ static int capture_with(const GlyphSource& source, HDC dc, const LOGFONTA& descr
         discard_outputs();
         return fail(error);
     }
+    if (missing.missing) say_escaped(missing_line);
     report_ink_loss(loss);
     return options.exit_zero ? 0 : 1;
 }
