@@ -33,9 +33,10 @@ BOOL WINAPI TranslateCharsetInfo(DWORD* source, CHARSETINFO* info, DWORD flags) 
     return 0;
 }
 
-// Each byte becomes one unit. The symbol code page puts byte b at U+F000 + b; a byte the code
-// page leaves without a character fails the call with MB_ERR_INVALID_CHARS and otherwise
-// stands for the code point of its own value, as Windows gives Windows-1252's five holes.
+// Each byte becomes one unit. The symbol code page puts byte b at U+F000 + b. A byte the code
+// page leaves without a character stands for what code_point gives it (the C1 control of its
+// value below 0xA0, else U+FFFF); from 0xA0 up it fails the call with MB_ERR_INVALID_CHARS, as
+// Windows' private characters there do, while Windows takes the C1 controls as they are.
 int WINAPI MultiByteToWideChar(UINT code_page, DWORD flags, LPCSTR text, int length, WCHAR* wide,
                                int wide_length) {
     if (!text || length < 0 || (wide_length && !wide) || wide_length < 0) return 0;
@@ -48,11 +49,9 @@ int WINAPI MultiByteToWideChar(UINT code_page, DWORD flags, LPCSTR text, int len
     if (wide_length < length) return 0;
     for (int i = 0; i < length; ++i) {
         unsigned char byte = (unsigned char)text[i];
-        uint32_t point = charset == SYMBOL_CHARSET ? 0xF000u + byte : code_point(BYTE(charset), byte);
-        if (point == 0 && byte != 0) {
-            if (flags & MB_ERR_INVALID_CHARS) return 0;
-            point = byte;
-        }
+        uint32_t point =
+            charset == SYMBOL_CHARSET ? 0xF000u + byte : code_point(BYTE(charset), byte);
+        if (point == 0xFFFF && (flags & MB_ERR_INVALID_CHARS)) return 0;
         wide[i] = WCHAR(point);
     }
     return length;
