@@ -11,8 +11,8 @@
 #include "capture.h"
 
 struct MissingGlyphs {
-    int characters; // the characters the capture draws, controls aside
-    int missing;    // of those, the ones the face has no glyph for
+    int characters;    // the characters the capture draws, controls aside
+    int missing;       // of those, the ones the face has no glyph for
     std::string named; // the first ten missing, "中 (U+4E2D), ...", in UTF-8 safe to show
 };
 

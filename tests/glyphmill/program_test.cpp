@@ -2,6 +2,7 @@
 // exit status, the file it leaves, and the one line it says on failure.
 #include "bdf_font.h"
 #include "font_file.h"
+#include "capture_reader.h"
 #include "preview_check.h"
 #include "roundtrip.h"
 #include "test_files.h"
@@ -631,11 +632,18 @@ TEST_F(Program, InkOutsideTheCellIsReported) {
         {{"--range", "0xc0-0xc5", "--cell", "15", "DejaVu Sans"}, "", {}},
         {{"--range", "0x41-0x5a", "DejaVu Sans"}, "", {}},
         {{"--range", "0xc0-0xc5", "2"}, "", {}},
+        // By code point the same: Ó and Й lose the tops of their acute and breve, Ä keeps its
+        // dots whole.
+        {{"--chars", "A\xc3\x84\xc3\x93\xd0\x99", "DejaVu Sans"},
+         "glyphmill: 2 glyphs lose their ink outside the 14-pixel cell; --cell 15 keeps them "
+         "whole\n",
+         {0xd3, 0x419}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.back() + " " + c.arguments[1]);
         std::vector<std::string> arguments = c.arguments;
         arguments.insert(arguments.begin(), {"--preview", "../sheet.png"});
+        if (c.arguments[0] == "--chars") arguments.insert(arguments.begin(), {"--pixels", "12"});
         if (std::find(arguments.begin(), arguments.end(), "-o") == arguments.end())
             arguments.insert(arguments.begin(), {"-o", "../font.c"});
         ProgramRun run = run_glyphmill(dir, arguments);
@@ -644,8 +652,76 @@ TEST_F(Program, InkOutsideTheCellIsReported) {
         ParsedFontFile font;
         std::string error;
         std::string text = run.out.empty() ? read_file(root + "/font.c") : run.out;
-        ASSERT_TRUE(parse_font_file(text, font, error)) << error;
-        EXPECT_EQ(preview_cut_codes(read_file(root + "/sheet.png"), font), c.cut);
+        ASSERT_TRUE(parse_capture(text, font, error)) << error;
+        std::string sheet = read_file(root + "/sheet.png");
+        if (c.arguments[0] == "--chars") {
+            std::vector<uint32_t> chosen;
+            for (const ParsedGlyph& glyph : font.glyphs) chosen.push_back(uint32_t(glyph.code));
+            EXPECT_EQ(preview_cut_points(sheet, font, chosen), c.cut);
+        } else {
+            EXPECT_EQ(preview_cut_codes(sheet, font), c.cut);
+        }
+    }
+}
+
+// A character the face has no glyph for is drawn as its box, as Windows draws it, and named on
+// standard error: by code point in a capture by code point, with its code in a capture through
+// a code page (DejaVu Sans Mono has no ہ nor ے of Windows-1256). Controls are never counted,
+// characters that show nothing are named by code point alone, and at most ten are named.
+// --strict refuses them with no file, unless --allow-missing lets them be drawn.
+TEST_F(Program, MissingGlyphsAreNamedAndStrictRefusesThem) {
+    struct Case {
+        std::vector<std::string> arguments;
+        int status;
+        const char* line;
+    };
+    const char* box = "; they are drawn as its box\n";
+    const Case cases[] = {
+        {{"--chars", "A\xe4\xb8\xad\xe2\x82\xac", "DejaVu Sans"},
+         1,
+         "glyphmill: DejaVu Sans has no glyph for 1 of 3 characters: \xe4\xb8\xad (U+4E2D); it "
+         "is drawn as its box\n"},
+        {{"--strict", "--chars", "A\xe4\xb8\xad", "DejaVu Sans"},
+         2,
+         "glyphmill: DejaVu Sans has no glyph for 1 of 2 characters: \xe4\xb8\xad (U+4E2D); "
+         "--strict refuses to draw it as its box\n"},
+        {{"--strict", "--allow-missing", "--unicode", "0x41,0x4E2D,0x2066", "DejaVu Sans"},
+         1,
+         "glyphmill: DejaVu Sans has no glyph for 2 of 3 characters: (U+2066), \xe4\xb8\xad "
+         "(U+4E2D); they are drawn as its box\n"},
+        {{"--unicode", "0-0x1f,0x41", "DejaVu Sans"}, 1, ""},
+        {{"--unicode", "0x4E00-0x4E0B", "DejaVu Sans"}, 1, nullptr},
+        {{"--charset", "arabic", "--range", "0xbf-0xc1", "DejaVu Sans Mono"},
+         1,
+         "glyphmill: DejaVu Sans Mono has no glyph for 1 of 3 characters: \xdb\x81 (U+06C1, "
+         "0xc0); it is drawn as its box\n"},
+        {{"--strict", "--charset", "arabic", "--range", "0xc0-0xc0", "DejaVu Sans Mono"},
+         2,
+         "glyphmill: DejaVu Sans Mono has no glyph for 1 of 1 character: \xdb\x81 (U+06C1, "
+         "0xc0); --strict refuses to draw it as its box\n"},
+        {{"--strict", "--range", "0x20-0x7e", "DejaVu Sans"}, 1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments[c.arguments.size() - 2]);
+        std::vector<std::string> arguments = c.arguments;
+        arguments.insert(arguments.begin(), {"-o", "../font.c", "--preview", "../sheet.png"});
+        unlink((root + "/font.c").c_str());
+        unlink((root + "/sheet.png").c_str());
+        ProgramRun run = run_glyphmill(dir, arguments);
+        EXPECT_EQ(run.status, c.status) << run.err;
+        if (c.line)
+            EXPECT_EQ(run.err, c.line);
+        else
+            EXPECT_EQ(run.err, std::string("glyphmill: DejaVu Sans has no glyph for 12 of 12 "
+                                           "characters: \xe4\xb8\x80 (U+4E00), ") +
+                                   "\xe4\xb8\x81 (U+4E01), \xe4\xb8\x82 (U+4E02), "
+                                   "\xe4\xb8\x83 (U+4E03), \xe4\xb8\x84 (U+4E04), "
+                                   "\xe4\xb8\x85 (U+4E05), \xe4\xb8\x86 (U+4E06), "
+                                   "\xe4\xb8\x87 (U+4E07), \xe4\xb8\x88 (U+4E08), "
+                                   "\xe4\xb8\x89 (U+4E09) and 2 more" +
+                                   box);
+        EXPECT_EQ(access((root + "/font.c").c_str(), F_OK) == 0, c.status == 1);
+        EXPECT_EQ(access((root + "/sheet.png").c_str(), F_OK) == 0, c.status == 1);
     }
 }
 

@@ -12,9 +12,9 @@ struct CharsetCodePage {
 // The character sets TranslateCharsetInfo knows; OEM_CHARSET is none of them, its code page
 // being the system's OEM one (CP_OEMCP), 437 here.
 static const CharsetCodePage charset_code_pages[] = {
-    {ANSI_CHARSET, 1252},   {SYMBOL_CHARSET, CP_SYMBOL}, {EASTEUROPE_CHARSET, 1250},
-    {RUSSIAN_CHARSET, 1251}, {GREEK_CHARSET, 1253},       {TURKISH_CHARSET, 1254},
-    {HEBREW_CHARSET, 1255}, {ARABIC_CHARSET, 1256},      {BALTIC_CHARSET, 1257},
+    {ANSI_CHARSET, 1252},       {SYMBOL_CHARSET, CP_SYMBOL}, {EASTEUROPE_CHARSET, 1250},
+    {RUSSIAN_CHARSET, 1251},    {GREEK_CHARSET, 1253},       {TURKISH_CHARSET, 1254},
+    {HEBREW_CHARSET, 1255},     {ARABIC_CHARSET, 1256},      {BALTIC_CHARSET, 1257},
     {VIETNAMESE_CHARSET, 1258}, {THAI_CHARSET, 874},
 };
 constexpr UINT oem_code_page = 437;
