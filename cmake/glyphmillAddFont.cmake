@@ -1,6 +1,6 @@
 # glyphmill_add_font(TARGET target [FACE face] [FONT_FILE file] [POINTS n] [DPI n] [PIXELS n]
 #                    [CELL n] [BOLD] [ITALIC] [CHARSET name] [RANGE first-last] [NAME tag]
-#                    [PREVIEW file.png] [CONST] [ALLOW_FALLBACK]
+#                    [PREVIEW file.png] [CONST] [ALLOW_FALLBACK] [ALLOW_MISSING]
 #                    [UNICODE ranges] [CHARS text] [CHARS_FILE file])
 #
 # Captures one font into <binary dir>/glyphmill/<tag>.c when the target is built and adds that
@@ -14,7 +14,9 @@
 # dir. UNICODE, CHARS and CHARS_FILE capture code points instead of a code page (glyphmill
 # --unicode, --chars, --chars-file; the tag gains _unicode); a relative CHARS_FILE is taken
 # from the current source folder. CONST makes the tables static const (flash). A face that is
-# not installed fails the build unless ALLOW_FALLBACK lets Windows' fallback face stand in. The
+# not installed fails the build unless ALLOW_FALLBACK lets Windows' fallback face stand in (and
+# with it the characters that face lacks); a character the face lacks fails it unless
+# ALLOW_MISSING lets it be drawn as the face's box. The
 # file is made again when the glyphmill program, the font file or any of the options change.
 # The generated file includes "device.h", which the target must find on its include path.
 #
@@ -224,7 +226,8 @@ function(glyphmill_add_font)
         CHARS      text       -
         CHARS_FILE input      -)
     # Each keyword that stands alone and the option it gives; - where the function reads it.
-    set(flag_table BOLD --bold ITALIC --italic CONST --const ALLOW_FALLBACK -)
+    set(flag_table BOLD --bold ITALIC --italic CONST --const ALLOW_FALLBACK -
+                   ALLOW_MISSING --allow-missing)
 
     set(keywords "")
     while(value_table)
