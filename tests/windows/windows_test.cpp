@@ -527,6 +527,34 @@ TEST(WindowsFile, BidirectionalControlsCompile) {
     fs::remove_all(scratch);
 }
 
+// A character the face lacks is named with the same line by both builds, through a code page
+// and by code point, and --strict refuses it on both with no file.
+TEST(Agreement, MissingGlyphsSaidAlike) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--pixels", "12", "--chars", "A\xe4\xb8\xad\xe2\x82\xac", "DejaVu Sans"},
+        {"--strict", "--unicode", "0x41,0x2066,0x4E00-0x4E0B", "DejaVu Sans"},
+        {"--charset", "arabic", "--range", "0xbf-0xc1", "DejaVu Sans Mono"},
+    };
+    for (const std::vector<std::string>& arguments : cases) {
+        SCOPED_TRACE(arguments[arguments.size() - 2]);
+        std::string windows_dir = make_scratch_dir();
+        std::string linux_dir = make_scratch_dir();
+        ASSERT_FALSE(windows_dir.empty() || linux_dir.empty());
+        ProgramRun windows_run = run_windows(windows_dir, arguments);
+        ProgramRun linux_run = run_linux(linux_dir, arguments);
+        EXPECT_NE(linux_run.errors.find(" has no glyph for "), std::string::npos);
+        // Standard error is a text stream on Windows, whose lines end in CR LF.
+        std::string windows_line = windows_run.errors;
+        windows_line.erase(std::remove(windows_line.begin(), windows_line.end(), '\r'),
+                           windows_line.end());
+        EXPECT_EQ(windows_line, linux_run.errors);
+        EXPECT_EQ(windows_run.status, linux_run.status);
+        EXPECT_EQ(windows_run.files, linux_run.files);
+        fs::remove_all(windows_dir);
+        fs::remove_all(linux_dir);
+    }
+}
+
 // Started the way Explorer starts it, the program has no standard error: the failure goes to
 // the debugger's log and into a message box that closes by itself, so the run still ends.
 TEST(WindowsFailure, WithoutStandardErrorStillEnds) {
