@@ -181,9 +181,18 @@ const std::regex
     ink_loss_line("glyphmill: [0-9]+ glyphs? loses? (its|their) ink outside the [0-9]+-pixel cell; "
                   "(--cell [0-9]+|no --cell up to 255) keeps (it|them) whole\n");
 
+// Said once the file is in place, when the face lacks some of the characters.
+const std::regex missing_glyphs_line("glyphmill: [^\n]* has no glyph for [0-9]+ of [0-9]+ "
+                                     "characters?: [^\n]*; (it is|they are) drawn as its box\n");
+
 // What a run said besides that line, which most faces at their default size earn.
 std::string without_ink_loss(const std::string& said) {
     return std::regex_replace(said, ink_loss_line, "");
+}
+
+// What a run said besides the lines about glyphs drawn cut or as the face's box.
+std::string without_glyph_reports(const std::string& said) {
+    return std::regex_replace(without_ink_loss(said), missing_glyphs_line, "");
 }
 
 TEST_F(Program, CapturesDejaVuSansIntoTheWorkingDirectory) {
@@ -1769,9 +1778,11 @@ TEST_F(Program, HostileInputs) {
         ProgramRun run = run_glyphmill(dir, c.arguments, setting);
         EXPECT_EQ(run.status, c.status) << run.err;
         if (c.report.empty())
-            EXPECT_EQ(without_ink_loss(run.err), "");
+            EXPECT_EQ(without_glyph_reports(run.err), "");
         else
             expect_one_line_report(run, c.report);
+        for (const char* control = bidi_controls; *control; control += strlen(control) + 1)
+            EXPECT_EQ(run.err.find(control), std::string::npos);
         EXPECT_EQ(files_in(dir), c.files);
         for (const std::string& file : files_in(dir)) {
             std::string text = read_file(dir + "/" + file);
@@ -1841,9 +1852,9 @@ TEST_F(Program, RandomCommandLinesKeepTheirPromises) {
         } else {
             // A quote in the face's words may take later words into the face, --exit-zero too.
             EXPECT_TRUE(run.status == 1 || (run.status == 0 && exit_zero)) << run.err;
-            // A written run says nothing but the ink line, and the one line of a face drawn in
-            // another's place.
-            std::string said = without_ink_loss(run.err);
+            // A written run says nothing but the lines about cut and missing glyphs, and the
+            // one line of a face drawn in another's place.
+            std::string said = without_glyph_reports(run.err);
             EXPECT_TRUE(said.empty() || (said.rfind("glyphmill: ", 0) == 0 &&
                                          said.find(" instead\n") == said.size() - 9))
                 << run.err;
