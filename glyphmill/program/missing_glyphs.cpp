@@ -57,8 +57,18 @@ static UINT drawn_code_page(HDC dc) {
     return metrics.tmCharSet == OEM_CHARSET ? CP_OEMCP : 0;
 }
 
+// A face of outlines has a character map that GetGlyphIndicesW reads. A bitmap face (FON, and
+// BDF or PCF where the system reads them) has none: it draws each code of its range, and under
+// Wine GetGlyphIndicesW marks nearly all its characters missing although it draws them.
+static bool has_character_map(HDC dc) {
+    TEXTMETRICA metrics;
+    return GetTextMetricsA(dc, &metrics) &&
+           (metrics.tmPitchAndFamily & (TMPF_VECTOR | TMPF_TRUETYPE)) != 0;
+}
+
 MissingGlyphs find_missing_glyphs(HDC dc, const CapturedFont& captured) {
     MissingGlyphs missing = {0, 0, ""};
+    if (!has_character_map(dc)) return missing;
     if (!captured.chosen.empty()) {
         for (uint32_t point : captured.chosen)
             if (!is_control(point)) count(dc, point, "", missing);

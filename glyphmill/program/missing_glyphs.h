@@ -19,7 +19,7 @@ struct MissingGlyphs {
 // The characters of the capture in the face selected into dc: its chosen code points, or each
 // code's character in the code page that the face is drawn in. Controls (below U+0020, U+007F
 // to U+009F), which no face draws as characters, and codes that the code page gives no
-// character, are not counted.
+// character, are not counted; nor is any character of a bitmap face, which has no character map.
 MissingGlyphs find_missing_glyphs(HDC dc, const CapturedFont& captured);
 
 // The line that tells the user, with the face's name escaped and the characters named as

@@ -424,6 +424,11 @@ static bool set_up_face(FontFace* font, const LOGFONTA& description) {
     else
         m.tmItalic = font->face->style_flags & FT_STYLE_FLAG_ITALIC ? 255 : 0;
     m.tmOverhang = font->embolden && !FT_IS_SCALABLE(font->face) ? 1 : 0;
+    // Of the pitch and family only the kind of face: outlines (TMPF_VECTOR), and TrueType's
+    // (TMPF_TRUETYPE) where they are an sfnt's.
+    m.tmPitchAndFamily = FT_IS_SCALABLE(font->face)
+                             ? BYTE(TMPF_VECTOR | (FT_IS_SFNT(font->face) ? TMPF_TRUETYPE : 0))
+                             : 0;
     return true;
 }
 
