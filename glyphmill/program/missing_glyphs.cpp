@@ -14,12 +14,13 @@ static bool is_control(uint32_t point) {
 
 // A character that a terminal shows as a character: not a control, not one of Unicode's
 // Bidi_Control characters (which would reorder the rest of the line), not a line or paragraph
-// separator, and not a format character that shows nothing (soft hyphen, zero-width spaces and
-// joiners, the byte order mark). Any other is named by its code point alone.
+// separator, not a format character that shows nothing (soft hyphen, zero-width spaces and
+// joiners, the byte order mark) and not a noncharacter (U+FFFE and U+FFFF of every plane).
+// Any other is named by its code point alone.
 static bool shows_as_itself(uint32_t point) {
     return !is_control(point) && point != 0x00AD && point != 0x061C &&
            !(point >= 0x200B && point <= 0x200F) && !(point >= 0x2028 && point <= 0x202E) &&
-           !(point >= 0x2060 && point <= 0x2069) && point != 0xFEFF;
+           !(point >= 0x2060 && point <= 0x2069) && point != 0xFEFF && (point & 0xFFFE) != 0xFFFE;
 }
 
 // Whether the face has a glyph of its own for the character; a character above U+FFFF goes
