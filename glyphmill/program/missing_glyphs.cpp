@@ -12,11 +12,11 @@ static bool is_control(uint32_t point) {
     return point < 0x20 || (point >= 0x7F && point < 0xA0);
 }
 
-// A character that a terminal shows as a character: not a control, not one of Unicode's
-// Bidi_Control characters (which would reorder the rest of the line), not a line or paragraph
-// separator, not a format character that shows nothing (soft hyphen, zero-width spaces and
-// joiners, the byte order mark) and not a noncharacter (U+FFFE and U+FFFF of every plane).
-// Any other is named by its code point alone.
+// Whether the line shows the character as itself, as a terminal shows it: not a control, not one of
+// Unicode's Bidi_Control characters (which would reorder the rest of the line), not a line or
+// paragraph separator, not a format character that shows nothing (soft hyphen, zero-width spaces
+// and joiners, the byte order mark) and not a noncharacter (U+FFFE and U+FFFF of every plane). The
+// others are named by their code point alone.
 static bool shows_as_itself(uint32_t point) {
     return !is_control(point) && point != 0x00AD && point != 0x061C &&
            !(point >= 0x200B && point <= 0x200F) && !(point >= 0x2028 && point <= 0x202E) &&
