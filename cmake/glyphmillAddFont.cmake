@@ -1,6 +1,6 @@
 # glyphmill_add_font(TARGET target [FACE face] [FONT_FILE file] [POINTS n] [DPI n] [PIXELS n]
 #                    [CELL n] [BOLD] [ITALIC] [CHARSET name] [RANGE first-last] [NAME tag]
-#                    [PREVIEW file.png] [CONST] [ALLOW_FALLBACK]
+#                    [PREVIEW file.png] [CONST] [ALLOW_FALLBACK] [ALLOW_MISSING]
 #                    [UNICODE ranges] [CHARS text] [CHARS_FILE file] [CHARS_FROM files...]
 #                    [FORMAT classic|compact])
 #
@@ -17,7 +17,9 @@
 # names C or C++ sources and gettext catalogues whose strings give the characters; the font is
 # captured again whenever one of them changes. A relative CHARS_FILE or CHARS_FROM file is taken
 # from the current source folder. CONST makes the tables static const (flash). A face that is
-# not installed fails the build unless ALLOW_FALLBACK lets Windows' fallback face stand in. The
+# not installed fails the build unless ALLOW_FALLBACK lets Windows' fallback face stand in (and
+# with it the characters that face lacks); a character the face lacks fails it unless
+# ALLOW_MISSING lets it be drawn as the face's box. The
 # file is made again when the glyphmill program, the font file or any of the options change.
 # The generated file includes "device.h", which the target must find on its include path.
 # FORMAT compact writes the compact format instead (glyphmill --format compact; UNICODE, CHARS
@@ -239,7 +241,8 @@ function(glyphmill_add_font)
         FORMAT     format     --format
         CHARS_FROM inputs     --chars-from)
     # Each keyword that stands alone and the option it gives; - where the function reads it.
-    set(flag_table BOLD --bold ITALIC --italic CONST --const ALLOW_FALLBACK -)
+    set(flag_table BOLD --bold ITALIC --italic CONST --const ALLOW_FALLBACK -
+                   ALLOW_MISSING --allow-missing)
 
     set(keywords "")
     set(single "")

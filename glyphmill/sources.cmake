@@ -26,6 +26,7 @@ set(glyphmill_run_sources
     program/window_glyphs.cpp
     program/ink_check.cpp
     program/font_outlines.cpp
+    program/missing_glyphs.cpp
     program/private_font.cpp
     program/font_file_families.cpp)
 # Each build's own half of handing paths to the system and of putting the outputs in place.

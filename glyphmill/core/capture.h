@@ -37,7 +37,9 @@ struct CapturedFont {
     std::vector<uint32_t> chosen;
     int32_t shared_offset;
     uint16_t bits[max_bits_words]; // the generated bits array, words 0 .. running_offset-1
-    bool ink_cut[256];             // the cell cuts off some of the glyph's ink, as Windows draws it
+    // By code: the cell cuts off some of the glyph's ink, as Windows draws it. Holds the codes
+    // that were measured, and is shorter (empty) where none was.
+    std::vector<bool> ink_cut;
 };
 
 struct GlyphExtent {

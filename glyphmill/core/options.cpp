@@ -129,6 +129,7 @@ enum GlyphmillOption {
     option_exit_zero,
     option_const,
     option_strict,
+    option_allow_missing,
     option_format,
     option_preview,
     option_font_file,
@@ -181,6 +182,9 @@ static const OptionRow option_rows[] = {
      "refuse a face that is not installed (status 2) instead of\ndrawing Windows' fallback face "
      "in its place",
      option_strict},
+    {"--allow-missing", nullptr, nullptr,
+     "with --strict, draw the characters the face lacks as its\nbox all the same",
+     option_allow_missing},
     {"--preview", nullptr, "FILE",
      "also draw every glyph into the PNG picture FILE:\n--preview dejavu.png", option_preview},
     {"--font-file", nullptr, "PATH",
@@ -341,6 +345,9 @@ static bool apply_option(const OptionRow& row, const char* value, CaptureOptions
         return true;
     case option_strict:
         options.strict = true;
+        return true;
+    case option_allow_missing:
+        options.allow_missing = true;
         return true;
     case option_format:
         return set_format(value, options, error);

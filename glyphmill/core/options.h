@@ -39,7 +39,9 @@ struct CaptureOptions {
     std::string preview;   // empty: no picture of the glyphs
     std::string font_file; // empty: the face is an installed font
     bool const_tables;     // static const arrays, which firmware keeps in flash
-    bool strict;           // refuse a face that is not installed instead of drawing a fallback
+    bool strict;           // refuse a face that is not installed instead of drawing a fallback,
+                           // and characters the face lacks instead of drawing its box
+    bool allow_missing;    // with strict, draw the characters the face lacks after all
     FileFormat format;
     bool charset_given;
     // A Unicode capture: the codes are code points, chosen by these four together.

@@ -2,17 +2,21 @@
 
 #include "capture.h"
 
-#include <cstring>
+#include <algorithm>
 
-// GetGlyphOutlineA wants a matrix even for the glyph as drawn.
+// GetGlyphOutline wants a matrix even for the glyph as drawn.
 static const MAT2 identity = {{0, 1}, {0, 0}, {0, 0}, {0, 1}};
 
-// The glyph's ink box (GGO_METRICS) against the cell. A face without outlines (a .fon bitmap
-// font) has no such box on Windows, and its glyphs are as high as its cell anyway.
-static bool leaves_cell(HDC dc, int code, const TEXTMETRICA& metrics) {
+// The glyph's ink box (GGO_METRICS) against the cell, asked for as the glyph is drawn: by its
+// one-byte code through the code page, or by code point with the wide call. A face without
+// outlines (a .fon bitmap font) has no such box on Windows, and its glyphs are as high as its
+// cell anyway.
+static bool leaves_cell(HDC dc, uint32_t code, bool by_point, const TEXTMETRICA& metrics) {
     GLYPHMETRICS glyph;
-    if (GetGlyphOutlineA(dc, UINT(code), GGO_METRICS, &glyph, 0, nullptr, &identity) == GDI_ERROR)
-        return false;
+    DWORD result = by_point
+                       ? GetGlyphOutlineW(dc, code, GGO_METRICS, &glyph, 0, nullptr, &identity)
+                       : GetGlyphOutlineA(dc, code, GGO_METRICS, &glyph, 0, nullptr, &identity);
+    if (result == GDI_ERROR) return false;
     LONG top = glyph.gmptGlyphOrigin.y;
     LONG bottom = top - LONG(glyph.gmBlackBoxY);
     return top > metrics.tmAscent || -bottom > metrics.tmDescent;
@@ -20,18 +24,20 @@ static bool leaves_cell(HDC dc, int code, const TEXTMETRICA& metrics) {
 
 // The codes that were cut at the size asked for come first, since a cell too small most
 // likely cuts them again.
-static bool cuts_none(HDC dc, int first, int end, const bool cut[256]) {
+static bool cuts_none(HDC dc, const std::vector<uint32_t>& codes, bool by_point,
+                      const std::vector<bool>& cut) {
     TEXTMETRICA metrics;
     if (!GetTextMetricsA(dc, &metrics)) return false;
-    for (int code = first; code < end; ++code)
-        if (cut[code] && leaves_cell(dc, code, metrics)) return false;
-    for (int code = first; code < end; ++code)
-        if (!cut[code] && leaves_cell(dc, code, metrics)) return false;
+    for (uint32_t code : codes)
+        if (cut[code] && leaves_cell(dc, code, by_point, metrics)) return false;
+    for (uint32_t code : codes)
+        if (!cut[code] && leaves_cell(dc, code, by_point, metrics)) return false;
     return true;
 }
 
 // --cell N asks for lfHeight = N, so each candidate is the font asked for with that height.
-static LONG smallest_whole_cell(HDC dc, HFONT asked, int first, int end, const bool cut[256]) {
+static LONG smallest_whole_cell(HDC dc, HFONT asked, const std::vector<uint32_t>& codes,
+                                bool by_point, const std::vector<bool>& cut) {
     LOGFONTA description;
     if (GetObjectA(asked, sizeof description, &description) != sizeof description) return 0;
     TEXTMETRICA metrics;
@@ -41,7 +47,7 @@ static LONG smallest_whole_cell(HDC dc, HFONT asked, int first, int end, const b
         HFONT trial = CreateFontIndirectA(&description);
         if (!trial) continue;
         SelectObject(dc, trial);
-        bool whole = cuts_none(dc, first, end, cut);
+        bool whole = cuts_none(dc, codes, by_point, cut);
         SelectObject(dc, asked);
         DeleteObject(trial);
         if (whole) return cell;
@@ -49,15 +55,17 @@ static LONG smallest_whole_cell(HDC dc, HFONT asked, int first, int end, const b
     return 0;
 }
 
-InkLoss find_ink_loss(HDC dc, HFONT font, int first, int end, bool cut[256]) {
+InkLoss find_ink_loss(HDC dc, HFONT font, const std::vector<uint32_t>& codes, bool by_point,
+                      std::vector<bool>& cut) {
     InkLoss loss = {0, 0};
-    memset(cut, 0, 256 * sizeof *cut);
+    cut.assign(codes.empty() ? 0 : size_t(*std::max_element(codes.begin(), codes.end())) + 1,
+               false);
     TEXTMETRICA metrics;
     if (!GetTextMetricsA(dc, &metrics)) return loss;
-    for (int code = first; code < end; ++code) {
-        cut[code] = leaves_cell(dc, code, metrics);
+    for (uint32_t code : codes) {
+        cut[code] = leaves_cell(dc, code, by_point, metrics);
         if (cut[code]) ++loss.glyphs;
     }
-    if (loss.glyphs) loss.whole_cell = smallest_whole_cell(dc, font, first, end, cut);
+    if (loss.glyphs) loss.whole_cell = smallest_whole_cell(dc, font, codes, by_point, cut);
     return loss;
 }

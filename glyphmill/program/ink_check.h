@@ -7,12 +7,17 @@
 
 #include <windows.h>
 
+#include <cstdint>
+#include <vector>
+
 struct InkLoss {
-    int glyphs;      // codes of the range whose ink the cell cuts
-    LONG whole_cell; // the smallest --cell that cuts none of the range, 0 when none up to 255
+    int glyphs;      // codes whose ink the cell cuts
+    LONG whole_cell; // the smallest --cell that cuts none of the codes, 0 when none up to 255
 };
 
-// Measures the codes first .. end-1 of font, which is selected into dc, and marks those whose
-// ink leaves the cell in cut. Only when some do, it tries the same font with ever larger cells;
-// font is selected again on return.
-InkLoss find_ink_loss(HDC dc, HFONT font, int first, int end, bool cut[256]);
+// Measures the codes of font, which is selected into dc: one-byte codes, or code points where
+// by_point, each measured as it is drawn. Marks those whose ink leaves the cell in cut, which
+// it sizes to hold the highest code. Only when some do, it tries the same font with ever larger
+// cells; font is selected again on return.
+InkLoss find_ink_loss(HDC dc, HFONT font, const std::vector<uint32_t>& codes, bool by_point,
+                      std::vector<bool>& cut);

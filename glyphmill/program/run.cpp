@@ -26,6 +26,7 @@
 #include "font_preview.h"
 #include "font_source.h"
 #include "ink_check.h"
+#include "missing_glyphs.h"
 #include "options.h"
 #include "output_files.h"
 #include "private_font.h"
@@ -74,20 +75,28 @@ static std::string usage() {
     return text + usage_tail;
 }
 
-// Every message reaches the user through here, as one line with every byte a user gave shown
-// safely.
-static void say(const std::string& line) {
-    std::string escaped = escape_text(line);
+// A line whose every byte is already safe to show: escaped, or characters made to be shown.
+static void say_escaped(const std::string& escaped) {
     fprintf(run.err, "glyphmill: %s\n", escaped.c_str());
     fflush(run.err);
 }
 
-static int fail(const std::string& line) {
-    say(line);
+static int fail_escaped(const std::string& escaped) {
+    say_escaped(escaped);
 #ifdef _WIN32
-    notice_failure(escape_text(line));
+    notice_failure(escaped);
 #endif
     return 2;
+}
+
+// Every message reaches the user through here, as one line with every byte a user gave shown
+// safely.
+static void say(const std::string& line) {
+    say_escaped(escape_text(line));
+}
+
+static int fail(const std::string& line) {
+    return fail_escaped(escape_text(line));
 }
 
 // The face as it may stand in a file name and in C identifiers: blanks dropped, and every
@@ -177,11 +186,20 @@ static int capture_with(const GlyphSource& source, HDC dc, const LOGFONTA& descr
         discard_outputs();
         return fail(format_text("cannot capture %s: %s", description.lfFaceName, error.c_str()));
     }
-    // The check reads glyphs by their one-byte codes, so a capture by code point is not
-    // measured.
-    InkLoss loss = {0, 0};
+    MissingGlyphs missing = find_missing_glyphs(dc, captured);
+    bool refuse_missing = options.strict && !options.allow_missing;
+    std::string missing_line =
+        missing.missing ? missing_glyphs_line(dc, missing, refuse_missing) : "";
+    if (missing.missing && refuse_missing) {
+        discard_outputs();
+        return fail_escaped(missing_line);
+    }
+    // Every code drawn is measured, by code point or by its one-byte code.
+    std::vector<uint32_t> codes = captured.chosen;
     if (captured.chosen.empty())
-        loss = find_ink_loss(dc, run.font, captured.first, captured.end, captured.ink_cut);
+        for (int code = captured.first; code < captured.end; ++code)
+            codes.push_back(uint32_t(code));
+    InkLoss loss = find_ink_loss(dc, run.font, codes, !captured.chosen.empty(), captured.ink_cut);
 
     std::string source_text;
     if (options.format == FileFormat::classic) {
@@ -201,6 +219,7 @@ static int capture_with(const GlyphSource& source, HDC dc, const LOGFONTA& descr
         discard_outputs();
         return fail(error);
     }
+    if (missing.missing) say_escaped(missing_line);
     report_ink_loss(loss);
     return options.exit_zero ? 0 : 1;
 }

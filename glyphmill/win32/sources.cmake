@@ -5,6 +5,7 @@ set(glyphmill_win32_sources
     api/gdi_objects.cpp
     api/gdi_surface.cpp
     api/gdi_glyph_metrics.cpp
+    api/code_page_calls.cpp
     api/user32_window.cpp
     api/kernel32.cpp
     fonts/code_pages.cpp

@@ -150,7 +150,8 @@ static void draw_glyph(Sheet& sheet, const PreviewLayout& layout, const Captured
     int box_width = width * s;
     int box_height = height * s;
     fill(sheet, left - 1, top - 1, box_width + 2, box_height + 2,
-         code < 256 && font.ink_cut[code] ? cut_box_edge : box_edge);
+         size_t(code) < font.ink_cut.size() && font.ink_cut[size_t(code)] ? cut_box_edge
+                                                                          : box_edge);
     fill(sheet, left, top, box_width, box_height, paper);
     int words = row_words(width);
     const uint16_t* bits = font.bits + font.offsets[size_t(code)];

@@ -62,3 +62,20 @@ if(EXISTS "${build}/glyphmill/DejaVu_Sans_Mnoo_12px.c")
     message(FATAL_ERROR "a misspelt face left a file")
 endif()
 
+# A character the face lacks fails the build, naming it, unless ALLOW_MISSING lets it be drawn
+# as the face's box.
+run(${firmware_configure} "-DEXTRA_FACE=" "-DEXTRA_CHARS=A中" "-DEXTRA_FLAG=")
+execute_process(COMMAND "${CMAKE_COMMAND}" --build "${build}" RESULT_VARIABLE status
+                OUTPUT_VARIABLE out ERROR_VARIABLE out)
+if(status EQUAL 0 OR NOT out MATCHES "has no glyph for 1 of 2 characters: .* \\(U\\+4E2D\\); --strict")
+    message(FATAL_ERROR "a character the face lacks did not fail the build (${status}):\n${out}")
+endif()
+if(EXISTS "${build}/glyphmill/extra_chars.c")
+    message(FATAL_ERROR "a character the face lacks left a file")
+endif()
+run(${firmware_configure} "-DEXTRA_FLAG=ALLOW_MISSING")
+run("${CMAKE_COMMAND}" --build "${build}")
+if(NOT EXISTS "${build}/glyphmill/extra_chars.c")
+    message(FATAL_ERROR "ALLOW_MISSING did not let the font be made")
+endif()
+

@@ -66,20 +66,41 @@ PreviewLayout layout_of(const ParsedFontFile& font) {
 
 } // namespace
 
-std::vector<int> preview_cut_codes(const std::string& png, const ParsedFontFile& font) {
+// The codes of glyphs whose box the sheet of the layout frames in orange.
+static std::vector<int> cut_codes(const std::string& png, const PreviewLayout& layout,
+                                  const std::vector<const ParsedGlyph*>& glyphs) {
     Image image;
     std::string error;
     std::vector<int> codes;
     if (!decode_png(png, image, error)) return codes;
-    PreviewLayout layout = layout_of(font);
-    for (const ParsedGlyph& glyph : font.glyphs) {
+    for (const ParsedGlyph* glyph : glyphs) {
         int left, top;
-        preview_cell_origin(layout, glyph.code, &left, &top);
+        preview_cell_origin(layout, glyph->code, &left, &top);
         const unsigned char* corner = pixel(image, left - 1, top - 1);
         if (corner[0] == 0xF0 && corner[1] == 0x90 && corner[2] == 0x00)
-            codes.push_back(glyph.code);
+            codes.push_back(glyph->code);
     }
     return codes;
+}
+
+std::vector<int> preview_cut_codes(const std::string& png, const ParsedFontFile& font) {
+    std::vector<const ParsedGlyph*> glyphs;
+    for (const ParsedGlyph& glyph : font.glyphs) glyphs.push_back(&glyph);
+    return cut_codes(png, layout_of(font), glyphs);
+}
+
+std::vector<int> preview_cut_points(const std::string& png, const ParsedFontFile& font,
+                                    const std::vector<uint32_t>& chosen) {
+    std::vector<const ParsedGlyph*> glyphs;
+    int widest = 0;
+    int tallest = 0;
+    for (const ParsedGlyph& glyph : font.glyphs) {
+        if (!std::binary_search(chosen.begin(), chosen.end(), uint32_t(glyph.code))) continue;
+        glyphs.push_back(&glyph);
+        widest = std::max(widest, glyph.width);
+        tallest = std::max(tallest, glyph.height);
+    }
+    return cut_codes(png, code_point_layout(chosen, widest, tallest), glyphs);
 }
 
 bool check_preview_ink(const std::string& png, const ParsedFontFile& font, std::string& error) {

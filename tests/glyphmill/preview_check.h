@@ -18,3 +18,6 @@ bool check_sheet_ink(const std::string& png, const PreviewLayout& layout,
 // The codes whose cell box the sheet frames as cut (orange), in code order; empty when png does
 // not decode.
 std::vector<int> preview_cut_codes(const std::string& png, const ParsedFontFile& font);
+// The same for a capture by code point, whose sheet holds the chosen code points alone.
+std::vector<int> preview_cut_points(const std::string& png, const ParsedFontFile& font,
+                                    const std::vector<uint32_t>& chosen);

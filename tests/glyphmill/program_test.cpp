@@ -4,6 +4,7 @@
 #include "font_collection.h"
 #include "font_file.h"
 #include "made_font_runs.h"
+#include "capture_reader.h"
 #include "preview_check.h"
 #include "roundtrip.h"
 #include "test_files.h"
@@ -185,9 +186,18 @@ const std::regex
     ink_loss_line("glyphmill: [0-9]+ glyphs? loses? (its|their) ink outside the [0-9]+-pixel cell; "
                   "(--cell [0-9]+|no --cell up to 255) keeps (it|them) whole\n");
 
+// Said once the file is in place, when the face lacks some of the characters.
+const std::regex missing_glyphs_line("glyphmill: [^\n]* has no glyph for [0-9]+ of [0-9]+ "
+                                     "characters?: [^\n]*; (it is|they are) drawn as its box\n");
+
 // What a run said besides that line, which most faces at their default size earn.
 std::string without_ink_loss(const std::string& said) {
     return std::regex_replace(said, ink_loss_line, "");
+}
+
+// What a run said besides the lines about glyphs drawn cut or as the face's box.
+std::string without_glyph_reports(const std::string& said) {
+    return std::regex_replace(without_ink_loss(said), missing_glyphs_line, "");
 }
 
 TEST_F(Program, CapturesDejaVuSansIntoTheWorkingDirectory) {
@@ -636,11 +646,18 @@ TEST_F(Program, InkOutsideTheCellIsReported) {
         {{"--range", "0xc0-0xc5", "--cell", "15", "DejaVu Sans"}, "", {}},
         {{"--range", "0x41-0x5a", "DejaVu Sans"}, "", {}},
         {{"--range", "0xc0-0xc5", "2"}, "", {}},
+        // By code point the same: Ó and Й lose the tops of their acute and breve, Ä keeps its
+        // dots whole.
+        {{"--chars", "A\xc3\x84\xc3\x93\xd0\x99", "DejaVu Sans"},
+         "glyphmill: 2 glyphs lose their ink outside the 14-pixel cell; --cell 15 keeps them "
+         "whole\n",
+         {0xd3, 0x419}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.back() + " " + c.arguments[1]);
         std::vector<std::string> arguments = c.arguments;
         arguments.insert(arguments.begin(), {"--preview", "../sheet.png"});
+        if (c.arguments[0] == "--chars") arguments.insert(arguments.begin(), {"--pixels", "12"});
         if (std::find(arguments.begin(), arguments.end(), "-o") == arguments.end())
             arguments.insert(arguments.begin(), {"-o", "../font.c"});
         ProgramRun run = run_glyphmill(dir, arguments);
@@ -649,8 +666,76 @@ TEST_F(Program, InkOutsideTheCellIsReported) {
         ParsedFontFile font;
         std::string error;
         std::string text = run.out.empty() ? read_file(root + "/font.c") : run.out;
-        ASSERT_TRUE(parse_font_file(text, font, error)) << error;
-        EXPECT_EQ(preview_cut_codes(read_file(root + "/sheet.png"), font), c.cut);
+        ASSERT_TRUE(parse_capture(text, font, error)) << error;
+        std::string sheet = read_file(root + "/sheet.png");
+        if (c.arguments[0] == "--chars") {
+            std::vector<uint32_t> chosen;
+            for (const ParsedGlyph& glyph : font.glyphs) chosen.push_back(uint32_t(glyph.code));
+            EXPECT_EQ(preview_cut_points(sheet, font, chosen), c.cut);
+        } else {
+            EXPECT_EQ(preview_cut_codes(sheet, font), c.cut);
+        }
+    }
+}
+
+// A character the face has no glyph for is drawn as its box, as Windows draws it, and named on
+// standard error: by code point in a capture by code point, with its code in a capture through
+// a code page (DejaVu Sans Mono has no ہ nor ے of Windows-1256). Controls are never counted,
+// characters that show nothing are named by code point alone, and at most ten are named.
+// --strict refuses them with no file, unless --allow-missing lets them be drawn.
+TEST_F(Program, MissingGlyphsAreNamedAndStrictRefusesThem) {
+    struct Case {
+        std::vector<std::string> arguments;
+        int status;
+        const char* line;
+    };
+    const char* box = "; they are drawn as its box\n";
+    const Case cases[] = {
+        {{"--chars", "A\xe4\xb8\xad\xe2\x82\xac", "DejaVu Sans"},
+         1,
+         "glyphmill: DejaVu Sans has no glyph for 1 of 3 characters: \xe4\xb8\xad (U+4E2D); it "
+         "is drawn as its box\n"},
+        {{"--strict", "--chars", "A\xe4\xb8\xad", "DejaVu Sans"},
+         2,
+         "glyphmill: DejaVu Sans has no glyph for 1 of 2 characters: \xe4\xb8\xad (U+4E2D); "
+         "--strict refuses to draw it as its box\n"},
+        {{"--strict", "--allow-missing", "--unicode", "0x41,0x4E2D,0x2066", "DejaVu Sans"},
+         1,
+         "glyphmill: DejaVu Sans has no glyph for 2 of 3 characters: (U+2066), \xe4\xb8\xad "
+         "(U+4E2D); they are drawn as its box\n"},
+        {{"--unicode", "0-0x1f,0x41", "DejaVu Sans"}, 1, ""},
+        {{"--unicode", "0x4E00-0x4E0B", "DejaVu Sans"}, 1, nullptr},
+        {{"--charset", "arabic", "--range", "0xbf-0xc1", "DejaVu Sans Mono"},
+         1,
+         "glyphmill: DejaVu Sans Mono has no glyph for 1 of 3 characters: \xdb\x81 (U+06C1, "
+         "0xc0); it is drawn as its box\n"},
+        {{"--strict", "--charset", "arabic", "--range", "0xc0-0xc0", "DejaVu Sans Mono"},
+         2,
+         "glyphmill: DejaVu Sans Mono has no glyph for 1 of 1 character: \xdb\x81 (U+06C1, "
+         "0xc0); --strict refuses to draw it as its box\n"},
+        {{"--strict", "--range", "0x20-0x7e", "DejaVu Sans"}, 1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments[c.arguments.size() - 2]);
+        std::vector<std::string> arguments = c.arguments;
+        arguments.insert(arguments.begin(), {"-o", "../font.c", "--preview", "../sheet.png"});
+        unlink((root + "/font.c").c_str());
+        unlink((root + "/sheet.png").c_str());
+        ProgramRun run = run_glyphmill(dir, arguments);
+        EXPECT_EQ(run.status, c.status) << run.err;
+        if (c.line)
+            EXPECT_EQ(run.err, c.line);
+        else
+            EXPECT_EQ(run.err, std::string("glyphmill: DejaVu Sans has no glyph for 12 of 12 "
+                                           "characters: \xe4\xb8\x80 (U+4E00), ") +
+                                   "\xe4\xb8\x81 (U+4E01), \xe4\xb8\x82 (U+4E02), "
+                                   "\xe4\xb8\x83 (U+4E03), \xe4\xb8\x84 (U+4E04), "
+                                   "\xe4\xb8\x85 (U+4E05), \xe4\xb8\x86 (U+4E06), "
+                                   "\xe4\xb8\x87 (U+4E07), \xe4\xb8\x88 (U+4E08), "
+                                   "\xe4\xb8\x89 (U+4E09) and 2 more" +
+                                   box);
+        EXPECT_EQ(access((root + "/font.c").c_str(), F_OK) == 0, c.status == 1);
+        EXPECT_EQ(access((root + "/sheet.png").c_str(), F_OK) == 0, c.status == 1);
     }
 }
 
@@ -813,7 +898,7 @@ TEST_F(Program, MadeFontsAreReadAsWindowsReadsThem) {
             arguments.push_back(with_made_font_paths(argument, files));
         ProgramRun run = run_glyphmill(dir, arguments, {{fonts_conf}});
         EXPECT_EQ(run.status, made_run.status) << run.err;
-        EXPECT_EQ(without_ink_loss(run.err), with_made_font_paths(made_run.said, files));
+        EXPECT_EQ(without_glyph_reports(run.err), with_made_font_paths(made_run.said, files));
         std::set<std::string> written = files_in(dir);
         ASSERT_EQ(written.size(), made_run.status == 1 ? 1u : 0u);
         if (written.empty()) continue;
@@ -1820,9 +1905,11 @@ TEST_F(Program, HostileInputs) {
         ProgramRun run = run_glyphmill(dir, c.arguments, setting);
         EXPECT_EQ(run.status, c.status) << run.err;
         if (c.report.empty())
-            EXPECT_EQ(without_ink_loss(run.err), "");
+            EXPECT_EQ(without_glyph_reports(run.err), "");
         else
             expect_one_line_report(run, c.report);
+        for (const char* control = bidi_controls; *control; control += strlen(control) + 1)
+            EXPECT_EQ(run.err.find(control), std::string::npos);
         EXPECT_EQ(files_in(dir), c.files);
         // A capture holds about 10 MB, 35 under the sanitizers; the test's own pages, which
         // the program held before it started, count as well.
@@ -1895,9 +1982,9 @@ TEST_F(Program, RandomCommandLinesKeepTheirPromises) {
         } else {
             // A quote in the face's words may take later words into the face, --exit-zero too.
             EXPECT_TRUE(run.status == 1 || (run.status == 0 && exit_zero)) << run.err;
-            // A written run says nothing but the ink line, and the one line of a face drawn in
-            // another's place.
-            std::string said = without_ink_loss(run.err);
+            // A written run says nothing but the lines about cut and missing glyphs, and the
+            // one line of a face drawn in another's place.
+            std::string said = without_glyph_reports(run.err);
             EXPECT_TRUE(said.empty() || (said.rfind("glyphmill: ", 0) == 0 &&
                                          said.find(" instead\n") == said.size() - 9))
                 << run.err;

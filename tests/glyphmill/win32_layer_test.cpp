@@ -191,6 +191,42 @@ TEST(CodePages, MapEachCharacterSetsCodePage) {
             << "charset " << int(c.charset) << " code " << c.code;
 }
 
+// The character sets' code pages as TranslateCharsetInfo reads them (the OEM set has none of
+// its own), and bytes through them as MultiByteToWideChar gives them: a byte without a character
+// fails with MB_ERR_INVALID_CHARS from 0xA0 up, and the symbol code page is U+F000 plus the
+// byte, as Wine gives them.
+TEST(CodePages, TranslateAndConvertAsWindows) {
+    for (auto [charset, code_page] : {std::pair{ANSI_CHARSET, 1252u},
+                                      {SYMBOL_CHARSET, 42u},
+                                      {RUSSIAN_CHARSET, 1251u},
+                                      {THAI_CHARSET, 874u}}) {
+        CHARSETINFO info{};
+        EXPECT_TRUE(TranslateCharsetInfo(reinterpret_cast<DWORD*>(uintptr_t(charset)), &info,
+                                         TCI_SRCCHARSET));
+        EXPECT_EQ(info.ciACP, code_page);
+    }
+    CHARSETINFO info{};
+    EXPECT_FALSE(TranslateCharsetInfo(reinterpret_cast<DWORD*>(uintptr_t(OEM_CHARSET)), &info,
+                                      TCI_SRCCHARSET));
+    struct Case {
+        UINT code_page;
+        DWORD flags;
+        char byte;
+        int converted;
+        WCHAR point;
+    };
+    for (Case c :
+         {Case{1251, MB_ERR_INVALID_CHARS, '\xc0', 1, 0x410},
+          Case{1252, MB_ERR_INVALID_CHARS, '\x81', 1, 0x81},
+          Case{1253, MB_ERR_INVALID_CHARS, '\xaa', 0, 0}, Case{CP_SYMBOL, 0, 'A', 1, 0xF041},
+          Case{CP_OEMCP, 0, '\x80', 1, 0xC7}, Case{12345, 0, 'A', 0, 0}}) {
+        SCOPED_TRACE(c.code_page);
+        WCHAR point = 0;
+        EXPECT_EQ(MultiByteToWideChar(c.code_page, c.flags, &c.byte, 1, &point, 1), c.converted);
+        EXPECT_EQ(point, c.converted ? c.point : 0);
+    }
+}
+
 HFONT font_of(const char* face, LONG height, BYTE charset = ANSI_CHARSET, LONG weight = FW_NORMAL,
               BYTE italic = 0) {
     LOGFONTA description{};
@@ -518,6 +554,37 @@ TEST(Surface, WideCallsDrawByCodePoint) {
     ASSERT_TRUE(GetTextExtentPoint32W(dc, two, 1, &one_zhe));
     ASSERT_TRUE(GetTextExtentPoint32W(dc, two, 2, &two_zhe));
     EXPECT_EQ(two_zhe.cx, 2 * one_zhe.cx);
+}
+
+// GetGlyphIndicesW finds a glyph where the wide calls draw one: a character the face lacks is
+// marked with GGI_MARK_NONEXISTING_GLYPHS and gets the default glyph's 0 without; a surrogate
+// pair is the character it stands for, as the layer draws it. GetGlyphOutlineW measures the
+// glyph drawn by code point as GetGlyphOutlineA does the same glyph by its code.
+TEST(Surface, GlyphIndicesAndOutlinesByCodePoint) {
+    HWND window = open_window();
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(window, &paint);
+    SelectObject(dc, font_of("DejaVu Sans", -11, RUSSIAN_CHARSET));
+    const WCHAR text[] = {0x41, 0x4E2D, 0xD83D, 0xDE00, 0xD83C, 0xDC00, 0x416};
+    WORD marked[7], plain[7];
+    EXPECT_EQ(GetGlyphIndicesW(dc, text, 7, marked, GGI_MARK_NONEXISTING_GLYPHS), 7u);
+    EXPECT_EQ(GetGlyphIndicesW(dc, text, 7, plain, 0), 7u);
+    const bool present[7] = {true, false, true, true, false, false, true};
+    for (int i = 0; i < 7; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(marked[i] != 0xFFFF, present[i]);
+        EXPECT_EQ(plain[i] != 0, present[i]);
+    }
+    const MAT2 identity = {{0, 1}, {0, 0}, {0, 0}, {0, 1}};
+    GLYPHMETRICS by_code{}, by_point{};
+    ASSERT_NE(GetGlyphOutlineA(dc, 0xC6, GGO_METRICS, &by_code, 0, nullptr, &identity), GDI_ERROR);
+    ASSERT_NE(GetGlyphOutlineW(dc, 0x416, GGO_METRICS, &by_point, 0, nullptr, &identity),
+              GDI_ERROR);
+    EXPECT_EQ(by_point.gmBlackBoxX, by_code.gmBlackBoxX);
+    EXPECT_EQ(by_point.gmBlackBoxY, by_code.gmBlackBoxY);
+    EXPECT_EQ(by_point.gmptGlyphOrigin.x, by_code.gmptGlyphOrigin.x);
+    EXPECT_EQ(by_point.gmptGlyphOrigin.y, by_code.gmptGlyphOrigin.y);
+    EXPECT_EQ(by_point.gmCellIncX, by_code.gmCellIncX);
 }
 
 // Glyphs where the layer once drew otherwise than Windows, each as Windows draws it: ink cut

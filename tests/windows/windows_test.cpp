@@ -536,6 +536,34 @@ TEST(WindowsFile, BidirectionalControlsCompile) {
     fs::remove_all(scratch);
 }
 
+// A character the face lacks is named with the same line by both builds, through a code page
+// and by code point, and --strict refuses it on both with no file.
+TEST(Agreement, MissingGlyphsSaidAlike) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--pixels", "12", "--chars", "A\xe4\xb8\xad\xe2\x82\xac", "DejaVu Sans"},
+        {"--strict", "--unicode", "0x41,0x2066,0x4E00-0x4E0B", "DejaVu Sans"},
+        {"--charset", "arabic", "--range", "0xbf-0xc1", "DejaVu Sans Mono"},
+    };
+    for (const std::vector<std::string>& arguments : cases) {
+        SCOPED_TRACE(arguments[arguments.size() - 2]);
+        std::string windows_dir = make_scratch_dir();
+        std::string linux_dir = make_scratch_dir();
+        ASSERT_FALSE(windows_dir.empty() || linux_dir.empty());
+        ProgramRun windows_run = run_windows(windows_dir, arguments);
+        ProgramRun linux_run = run_linux(linux_dir, arguments);
+        EXPECT_NE(linux_run.errors.find(" has no glyph for "), std::string::npos);
+        // Standard error is a text stream on Windows, whose lines end in CR LF.
+        std::string windows_line = windows_run.errors;
+        windows_line.erase(std::remove(windows_line.begin(), windows_line.end(), '\r'),
+                           windows_line.end());
+        EXPECT_EQ(windows_line, linux_run.errors);
+        EXPECT_EQ(windows_run.status, linux_run.status);
+        EXPECT_EQ(windows_run.files, linux_run.files);
+        fs::remove_all(windows_dir);
+        fs::remove_all(linux_dir);
+    }
+}
+
 // Started the way Explorer starts it, the program has no standard error: the failure goes to
 // the debugger's log and into a message box that closes by itself, so the run still ends.
 TEST(WindowsFailure, WithoutStandardErrorStillEnds) {
@@ -834,6 +862,7 @@ TEST(Agreement, MadeFontsReadAlike) {
 
     static const std::regex ink_loss_line(
         "glyphmill: [^\n]* outside the [0-9]+-pixel cell;[^\n]*\n");
+    static const std::regex missing_glyphs_line("glyphmill: [^\n]* has no glyph for [^\n]*\n");
     for (size_t i = 0; i < runs.size(); ++i) {
         SCOPED_TRACE(runs[i].rule);
         std::string dir = scratch + "/" + std::to_string(i);
@@ -841,9 +870,11 @@ TEST(Agreement, MadeFontsReadAlike) {
         std::erase(windows_errors, '\r');
         std::string said = with_made_font_paths(runs[i].said, files);
         EXPECT_EQ(read_file(dir + "/windows.status"), std::to_string(runs[i].status) + "\n");
-        EXPECT_EQ(windows_errors, said);
+        // Both builds name the characters a made font lacks alike; the rule is in the rest.
+        std::string linux_errors = std::regex_replace(linux_runs[i].errors, ink_loss_line, "");
+        EXPECT_EQ(linux_errors, windows_errors);
+        EXPECT_EQ(std::regex_replace(windows_errors, missing_glyphs_line, ""), said);
         EXPECT_EQ(linux_runs[i].status, runs[i].status);
-        EXPECT_EQ(std::regex_replace(linux_runs[i].errors, ink_loss_line, ""), said);
         std::set<std::string> windows_files = files_in(dir + "/windows");
         ASSERT_EQ(linux_runs[i].files.size(), windows_files.size());
         if (windows_files.empty()) continue;

@@ -1,5 +1,6 @@
 // A glyph's measurements apart from drawing it: only the box and advance of GGO_METRICS, the
-// form in which the capture learns what ink reaches past the character cell.
+// form in which the capture learns what ink reaches past the character cell; and whether the
+// face has a glyph for a character at all.
 #include "objects.h"
 
 // The matrix must be given, as Windows requires, but only the identity is ever passed: a
@@ -10,4 +11,34 @@ DWORD WINAPI GetGlyphOutlineA(HDC dc, UINT character, UINT format, GLYPHMETRICS*
     if (!face || format != GGO_METRICS || !metrics || !matrix || character > 0xFF) return GDI_ERROR;
     if (!face_glyph_metrics(face, int(character), metrics)) return GDI_ERROR;
     return 0;
+}
+
+// By code point, the glyph TextOutW draws for it.
+DWORD WINAPI GetGlyphOutlineW(HDC dc, UINT character, UINT format, GLYPHMETRICS* metrics, DWORD,
+                              LPVOID, const MAT2* matrix) {
+    FontFace* face = surface_face(dc);
+    if (!face || format != GGO_METRICS || !metrics || !matrix) return GDI_ERROR;
+    if (!face_point_glyph_metrics(face, character, metrics)) return GDI_ERROR;
+    return 0;
+}
+
+// Only the question the program asks: whether each character has a glyph of its own. A glyph
+// found gets the index 1 here, since nothing the layer serves draws by index; a character the
+// face lacks gets 0xFFFF with GGI_MARK_NONEXISTING_GLYPHS and the default glyph's 0 without.
+// A surrogate pair is read as the character it stands for, as the layer's TextOutW draws it,
+// and both its units get that character's answer.
+DWORD WINAPI GetGlyphIndicesW(HDC dc, LPCWSTR text, int length, WORD* indices, DWORD flags) {
+    FontFace* face = surface_face(dc);
+    if (!face || !text || length < 0 || !indices) return GDI_ERROR;
+    WORD missing = (flags & GGI_MARK_NONEXISTING_GLYPHS) ? 0xFFFF : 0;
+    for (int i = 0; i < length; ++i) {
+        uint32_t point = text[i];
+        bool pair = point >= 0xD800 && point <= 0xDBFF && i + 1 < length && text[i + 1] >= 0xDC00 &&
+                    text[i + 1] <= 0xDFFF;
+        if (pair) point = 0x10000 + ((point - 0xD800) << 10) + (text[i + 1] - 0xDC00u);
+        WORD index = face_has_point(face, point) ? 1 : missing;
+        indices[i] = index;
+        if (pair) indices[++i] = index;
+    }
+    return DWORD(length);
 }

@@ -91,6 +91,10 @@ bool face_point_glyph_image(FontFace* face, uint32_t point, GlyphImage* image);
 // The box that the glyph's ink would fill were it not cut at the cell, in the form of
 // GetGlyphOutlineA's GGO_METRICS, with its advance.
 bool face_glyph_metrics(FontFace* face, int code, GLYPHMETRICS* metrics);
+bool face_point_glyph_metrics(FontFace* face, uint32_t point, GLYPHMETRICS* metrics);
+// Whether the face has a glyph of its own for the code point, found as the wide calls find the
+// glyph they draw.
+bool face_has_point(const FontFace* face, uint32_t point);
 
 // The face at index in the file at path as FreeType opens it, handed over to the caller; none
 // where it cannot be opened. A private file's first face comes as its adding opened it.

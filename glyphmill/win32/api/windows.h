@@ -95,6 +95,8 @@ typedef int(CALLBACK* FONTENUMPROCA)(const LOGFONTA*, const TEXTMETRICA*, DWORD,
 #define JOHAB_CHARSET 130
 #define GB2312_CHARSET 134
 #define CHINESEBIG5_CHARSET 136
+#define TMPF_VECTOR 0x02
+#define TMPF_TRUETYPE 0x04
 #define FIXED_PITCH 1
 #define VARIABLE_PITCH 2
 #define FF_SWISS 0x20
@@ -239,6 +241,28 @@ typedef struct _MAT2 {
     FIXED eM22;
 } MAT2;
 
+// GetGlyphIndicesW marks a character the face has no glyph for with 0xFFFF where this flag is
+// given, instead of handing back the default glyph's index.
+#define GGI_MARK_NONEXISTING_GLYPHS 0x0001
+
+// Character sets to code pages (TranslateCharsetInfo with TCI_SRCCHARSET), and one-byte text
+// into UTF-16 through a code page.
+#define TCI_SRCCHARSET 1
+#define CP_OEMCP 1
+#define CP_SYMBOL 42
+#define MB_ERR_INVALID_CHARS 0x00000008
+
+typedef struct tagFONTSIGNATURE {
+    DWORD fsUsb[4];
+    DWORD fsCsb[2];
+} FONTSIGNATURE;
+
+typedef struct tagCHARSETINFO {
+    UINT ciCharset;
+    UINT ciACP;
+    FONTSIGNATURE fs;
+} CHARSETINFO;
+
 typedef struct _GLYPHMETRICS {
     UINT gmBlackBoxX;
     UINT gmBlackBoxY;
@@ -290,6 +314,10 @@ BOOL WINAPI BitBlt(HDC target, int x, int y, int width, int height, HDC source, 
 BOOL WINAPI GdiFlush(void);
 DWORD WINAPI GetGlyphOutlineA(HDC dc, UINT character, UINT format, GLYPHMETRICS* metrics,
                               DWORD size, LPVOID buffer, const MAT2* matrix);
+DWORD WINAPI GetGlyphOutlineW(HDC dc, UINT character, UINT format, GLYPHMETRICS* metrics,
+                              DWORD size, LPVOID buffer, const MAT2* matrix);
+DWORD WINAPI GetGlyphIndicesW(HDC dc, LPCWSTR text, int length, WORD* indices, DWORD flags);
+BOOL WINAPI TranslateCharsetInfo(DWORD* source, CHARSETINFO* info, DWORD flags);
 BOOL WINAPI DeleteObject(HGDIOBJ object);
 int WINAPI AddFontResourceExA(LPCSTR path, DWORD flags, LPVOID reserved);
 BOOL WINAPI RemoveFontResourceExA(LPCSTR path, DWORD flags, LPVOID reserved);
@@ -298,4 +326,6 @@ int WINAPI EnumFontFamiliesExA(HDC dc, LOGFONTA* description, FONTENUMPROCA proc
 
 // KERNEL32
 int WINAPI MulDiv(int number, int numerator, int denominator);
+int WINAPI MultiByteToWideChar(UINT code_page, DWORD flags, LPCSTR text, int length, WCHAR* wide,
+                               int wide_length);
 DWORD WINAPI GetCurrentProcessId(void);

@@ -426,6 +426,11 @@ static bool set_up_face(FontFace* font, const LOGFONTA& description) {
     else
         m.tmItalic = font->face->style_flags & FT_STYLE_FLAG_ITALIC ? 255 : 0;
     m.tmOverhang = font->embolden && !FT_IS_SCALABLE(font->face) ? 1 : 0;
+    // Of the pitch and family only the kind of face: outlines (TMPF_VECTOR), and TrueType's
+    // (TMPF_TRUETYPE) where they are an sfnt's.
+    m.tmPitchAndFamily = FT_IS_SCALABLE(font->face)
+                             ? BYTE(TMPF_VECTOR | (FT_IS_SFNT(font->face) ? TMPF_TRUETYPE : 0))
+                             : 0;
     return true;
 }
 
@@ -703,8 +708,7 @@ static InkBox find_ink_box(const GlyphImage& image) {
 // An outline's box is the ink of its render without the cut at the cell; a bitmap's is the
 // strike's image, placed and grown as face_glyph_image draws it. A glyph without ink has a box
 // of one pixel at the origin, as Windows gives it.
-bool face_glyph_metrics(FontFace* font, int code, GLYPHMETRICS* metrics) {
-    FT_UInt glyph = glyph_index(font, code);
+static bool glyph_metrics(FontFace* font, FT_UInt glyph, int advance, GLYPHMETRICS* metrics) {
     auto drawn = font->ink_boxes.find(glyph);
     InkBox box = {0, 0, 0, 0};
     FT_GlyphSlot slot = font->face->glyph;
@@ -730,9 +734,22 @@ bool face_glyph_metrics(FontFace* font, int code, GLYPHMETRICS* metrics) {
     metrics->gmBlackBoxX = UINT(box.right - box.left);
     metrics->gmBlackBoxY = UINT(box.top - box.bottom);
     metrics->gmptGlyphOrigin = {LONG(box.left), LONG(box.top)};
-    metrics->gmCellIncX = short(face_advance(font, code));
+    metrics->gmCellIncX = short(advance);
     metrics->gmCellIncY = 0;
     return true;
+}
+
+bool face_glyph_metrics(FontFace* font, int code, GLYPHMETRICS* metrics) {
+    return glyph_metrics(font, glyph_index(font, code), face_advance(font, code), metrics);
+}
+
+bool face_point_glyph_metrics(FontFace* font, uint32_t point, GLYPHMETRICS* metrics) {
+    return glyph_metrics(font, point_glyph_index(font, point), face_point_advance(font, point),
+                         metrics);
+}
+
+bool face_has_point(const FontFace* font, uint32_t point) {
+    return point_glyph_index(font, point) != 0;
 }
 
 static bool glyph_image(FontFace* font, FT_UInt glyph, GlyphImage* image) {
