@@ -23,7 +23,7 @@ trap 'rm -f "$status_file" "$error_file"' EXIT
 xvfb_status=0
 xvfb-run -a -s "-screen 0 1024x768x24" sh -c '
     status_file=$0 error_file=$1
-    shift 2
+    shift
     tries=0
     while :; do
         status=0
