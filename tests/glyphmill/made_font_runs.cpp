@@ -5,11 +5,11 @@
 
 namespace {
 
-std::string made(const std::string& family, void (*change)(SfntFontSpec& spec)) {
-    SfntFontSpec spec;
-    spec.family = family;
-    change(spec);
-    return sfnt_font(spec);
+std::string made(const std::string& family, void (*change)(SfntFontFields& fields)) {
+    SfntFontFields fields;
+    fields.family = family;
+    change(fields);
+    return sfnt_font(fields);
 }
 
 // The BDF text without the property line that begins so, its count of properties set anew.
@@ -25,22 +25,22 @@ std::string without_line(std::string text, const std::string& starting, int prop
 
 std::vector<MadeFontFile> made_font_files() {
     return {
-        {"zero-fields.ttf", made("Made Zero Fields", [](SfntFontSpec& s) { s.os2_version = 0; }),
+        {"zero-fields.ttf", made("Made Zero Fields", [](SfntFontFields& s) { s.os2_version = 0; }),
          false},
         {"clear-bits.ttf",
          made("Made Clear Bits",
-              [](SfntFontSpec& s) {
+              [](SfntFontFields& s) {
                   s.os2_version = 1;
                   s.code_pages[0] = 0;
               }),
          false},
         {"clear-bits-installed.ttf",
-         made("Made Installed Clear", [](SfntFontSpec& s) { s.code_pages[0] = 0; }), true},
-        {"cyrillic.ttf", made("Made Cyrillic", [](SfntFontSpec& s) { s.code_pages[0] = 4; }),
+         made("Made Installed Clear", [](SfntFontFields& s) { s.code_pages[0] = 0; }), true},
+        {"cyrillic.ttf", made("Made Cyrillic", [](SfntFontFields& s) { s.code_pages[0] = 4; }),
          false},
         {"cff-past-byte.otf",
          made("Made Cff Past",
-              [](SfntFontSpec& s) {
+              [](SfntFontFields& s) {
                   s.cff = true;
                   s.first_char_index = 0x2588;
                   s.last_char_index = 0xE0B3;
@@ -48,33 +48,33 @@ std::vector<MadeFontFile> made_font_files() {
          false},
         {"truetype-past-byte.ttf",
          made("Made TrueType Past",
-              [](SfntFontSpec& s) {
+              [](SfntFontFields& s) {
                   s.first_char_index = 0x2588;
                   s.last_char_index = 0xE0B3;
               }),
          false},
         {"zero-range.ttf",
          made("Made Zero Range",
-              [](SfntFontSpec& s) {
+              [](SfntFontFields& s) {
                   s.first_char_index = 0;
                   s.last_char_index = 0;
               }),
          false},
         {"backwards.ttf",
          made("Made Backwards",
-              [](SfntFontSpec& s) {
+              [](SfntFontFields& s) {
                   s.first_char_index = 0x41;
                   s.last_char_index = 0x30;
               }),
          false},
-        {"mac-names.ttf", made("Made Mac Names", [](SfntFontSpec& s) { s.windows_names = false; }),
-         true},
+        {"mac-names.ttf",
+         made("Made Mac Names", [](SfntFontFields& s) { s.windows_names = false; }), true},
         {"mac-names-copy.ttf",
-         made("Made Mac Names", [](SfntFontSpec& s) { s.windows_names = false; }), false},
-        {"strikes-only.ttf", made("Made Strikes", [](SfntFontSpec& s) { s.outlines = false; }),
+         made("Made Mac Names", [](SfntFontFields& s) { s.windows_names = false; }), false},
+        {"strikes-only.ttf", made("Made Strikes", [](SfntFontFields& s) { s.outlines = false; }),
          false},
         {"strikes-only-installed.ttf",
-         made("Made Installed Strikes", [](SfntFontSpec& s) { s.outlines = false; }), true},
+         made("Made Installed Strikes", [](SfntFontFields& s) { s.outlines = false; }), true},
         {"type-one.pfb",
          std::string("\x80\x01\x2A\x00\x00\x00", 6) +
              "%!PS-AdobeFont-1.0: MadeTypeOne 001.000\n/FontName /MadeTypeOne def\n",

@@ -87,9 +87,9 @@ std::string maxp_table(bool cff) {
     return t;
 }
 
-std::string os2_table(const SfntFontSpec& spec) {
+std::string os2_table(const SfntFontFields& fields) {
     std::string t;
-    put16(t, spec.os2_version);
+    put16(t, fields.os2_version);
     put16(t, advance);
     put16(t, 400);
     put16(t, 5);
@@ -101,17 +101,17 @@ std::string os2_table(const SfntFontSpec& spec) {
     for (int i = 0; i < 3; ++i) put32(t, 0);
     t += "GLMR";
     put16(t, 0x40); // fsSelection: regular
-    put16(t, spec.first_char_index);
-    put16(t, spec.last_char_index);
+    put16(t, fields.first_char_index);
+    put16(t, fields.last_char_index);
     put16(t, 800);
     put16(t, -200);
     put16(t, 0);
     put16(t, 800);
     put16(t, 200);
-    if (spec.os2_version < 1) return t;
-    put32(t, spec.code_pages[0]);
-    put32(t, spec.code_pages[1]);
-    if (spec.os2_version < 2) return t;
+    if (fields.os2_version < 1) return t;
+    put32(t, fields.code_pages[0]);
+    put32(t, fields.code_pages[1]);
+    if (fields.os2_version < 2) return t;
     put16(t, 500);
     put16(t, box_top);
     put16(t, 0);
@@ -197,17 +197,18 @@ std::string postscript_name(const std::string& family) {
 
 // Family, style, full name and PostScript name, in UTF-16BE on the Windows platform (US
 // English) or in Roman on the Macintosh platform (English).
-std::string name_table(const SfntFontSpec& spec) {
-    const std::string texts[] = {spec.family, "Regular", spec.family, postscript_name(spec.family)};
+std::string name_table(const SfntFontFields& fields) {
+    const std::string texts[] = {fields.family, "Regular", fields.family,
+                                 postscript_name(fields.family)};
     const int ids[] = {1, 2, 4, 6};
     std::string records, strings;
     for (int i = 0; i < 4; ++i) {
         std::string text;
         for (char c : texts[i])
-            text += spec.windows_names ? std::string(1, '\0') + c : std::string(1, c);
-        put16(records, spec.windows_names ? 3 : 1);
-        put16(records, spec.windows_names ? 1 : 0);
-        put16(records, spec.windows_names ? 0x409 : 0);
+            text += fields.windows_names ? std::string(1, '\0') + c : std::string(1, c);
+        put16(records, fields.windows_names ? 3 : 1);
+        put16(records, fields.windows_names ? 1 : 0);
+        put16(records, fields.windows_names ? 0x409 : 0);
         put16(records, ids[i]);
         put16(records, int(text.size()));
         put16(records, int(strings.size()));
@@ -243,7 +244,7 @@ std::string cff_index(const std::vector<std::string>& items) {
     return t;
 }
 
-std::string cff_table(const SfntFontSpec& spec) {
+std::string cff_table(const SfntFontFields& fields) {
     std::vector<std::string> charstrings;
     for (int glyph = 0; glyph < glyph_count; ++glyph) {
         std::string program;
@@ -260,7 +261,7 @@ std::string cff_table(const SfntFontSpec& spec) {
         charstrings.push_back(program);
     }
     std::string header("\x01\x00\x04\x04", 4);
-    std::string names = cff_index({postscript_name(spec.family)});
+    std::string names = cff_index({postscript_name(fields.family)});
     std::string strings = cff_index({}), subrs = cff_index({});
     std::string glyphs = cff_index(charstrings);
     std::string private_dict;
@@ -283,22 +284,22 @@ std::string cff_table(const SfntFontSpec& spec) {
 
 } // namespace
 
-std::string sfnt_font(const SfntFontSpec& spec) {
+std::string sfnt_font(const SfntFontFields& fields) {
     std::vector<std::pair<std::string, std::string>> tables;
-    if (spec.cff && spec.outlines) tables.emplace_back("CFF ", cff_table(spec));
-    tables.emplace_back("OS/2", os2_table(spec));
+    if (fields.cff && fields.outlines) tables.emplace_back("CFF ", cff_table(fields));
+    tables.emplace_back("OS/2", os2_table(fields));
     tables.emplace_back("cmap", cmap_table());
-    if (!spec.cff) {
+    if (!fields.cff) {
         std::string glyf, loca;
-        glyf_and_loca(glyf, loca, spec.outlines);
+        glyf_and_loca(glyf, loca, fields.outlines);
         tables.emplace_back("glyf", glyf);
         tables.emplace_back("loca", loca);
     }
     tables.emplace_back("head", head_table(true));
     tables.emplace_back("hhea", hhea_table());
     tables.emplace_back("hmtx", hmtx_table());
-    tables.emplace_back("maxp", maxp_table(spec.cff));
-    tables.emplace_back("name", name_table(spec));
+    tables.emplace_back("maxp", maxp_table(fields.cff));
+    tables.emplace_back("name", name_table(fields));
     tables.emplace_back("post", post_table());
 
     // The table directory is sorted by tag.
@@ -309,7 +310,7 @@ std::string sfnt_font(const SfntFontSpec& spec) {
         ++log2;
     }
     std::string font;
-    put32(font, spec.cff ? 0x4F54544F : 0x00010000);
+    put32(font, fields.cff ? 0x4F54544F : 0x00010000);
     put16(font, count);
     put16(font, power * 16);
     put16(font, log2);

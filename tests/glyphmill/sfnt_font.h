@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-struct SfntFontSpec {
+struct SfntFontFields {
     std::string family;
     int os2_version = 4;              // 0 has no code-page fields, 1 on have them
     uint32_t code_pages[2] = {1, 0};  // OS/2 ulCodePageRange1 and 2
@@ -19,4 +19,4 @@ struct SfntFontSpec {
 // A regular face whose characters U+0020 to U+007E are each a filled box 6 by 7 units of 10
 // (U+0020 a blank), mapped through a Windows Unicode (3, 1) character map, 1000 units to the
 // em.
-std::string sfnt_font(const SfntFontSpec& spec);
+std::string sfnt_font(const SfntFontFields& fields);
