@@ -172,3 +172,12 @@ int utf16_units(uint32_t point, uint16_t units[2]) {
     units[1] = uint16_t(0xDC00 + ((point - 0x10000) & 0x3FF));
     return 2;
 }
+
+bool is_control_character(uint32_t point) {
+    return point < 0x20 || (point >= 0x7F && point < 0xA0);
+}
+
+bool is_bidi_control(uint32_t point) {
+    return point == 0x061C || point == 0x200E || point == 0x200F ||
+           (point >= 0x202A && point <= 0x202E) || (point >= 0x2066 && point <= 0x2069);
+}

@@ -56,3 +56,10 @@ int utf16_units(uint32_t point, uint16_t units[2]);
 
 // The code point as UTF-8, as the generated comments show it.
 std::string utf8_text(uint32_t point);
+
+// The C0 and C1 controls (U+0000 to U+001F, U+007F to U+009F), which no text shows.
+bool is_control_character(uint32_t point);
+
+// Unicode's Bidi_Control characters. Written raw they reorder how the text around them reads,
+// in an editor or a terminal, and GCC's -Wbidi-chars fails a -Werror build on them in a comment.
+bool is_bidi_control(uint32_t point);

@@ -1,6 +1,7 @@
 #include "string_literals.h"
 
 #include "chars_file.h"
+#include "code_set.h"
 #include "failure.h"
 
 #include <array>
@@ -36,14 +37,10 @@ struct Reading {
 
 enum class Encoding { narrow, utf16, utf32 };
 
-static bool is_control(uint32_t point) {
-    return point < 0x20 || (point >= 0x7F && point <= 0x9F);
-}
-
 __attribute__((always_inline)) static inline void emit(Reading& r, uint32_t point) {
     if (!r.set)
         r.points.push_back(point);
-    else if (!is_control(point))
+    else if (!is_control_character(point))
         add_code_point(*r.set, point);
 }
 
@@ -381,7 +378,7 @@ static void pass_quoted(Reading& r, int quote) {
 
 static void add_points(const std::vector<uint32_t>& points, CodeSet& set) {
     for (uint32_t point : points)
-        if (!is_control(point)) add_code_point(set, point);
+        if (!is_control_character(point)) add_code_point(set, point);
 }
 
 // Comments are read a byte at a time without take(), as they make up much of a source: only

@@ -8,19 +8,15 @@
 
 constexpr int named_at_most = 10;
 
-static bool is_control(uint32_t point) {
-    return point < 0x20 || (point >= 0x7F && point < 0xA0);
-}
-
 // Whether the line shows the character as itself, as a terminal shows it: not a control, not one of
 // Unicode's Bidi_Control characters (which would reorder the rest of the line), not a line or
 // paragraph separator, not a format character that shows nothing (soft hyphen, zero-width spaces
 // and joiners, the byte order mark) and not a noncharacter (U+FFFE and U+FFFF of every plane). The
 // others are named by their code point alone.
 static bool shows_as_itself(uint32_t point) {
-    return !is_control(point) && point != 0x00AD && point != 0x061C &&
-           !(point >= 0x200B && point <= 0x200F) && !(point >= 0x2028 && point <= 0x202E) &&
-           !(point >= 0x2060 && point <= 0x2069) && point != 0xFEFF && (point & 0xFFFE) != 0xFFFE;
+    return !is_control_character(point) && !is_bidi_control(point) && point != 0x00AD &&
+           !(point >= 0x200B && point <= 0x200D) && point != 0x2028 && point != 0x2029 &&
+           !(point >= 0x2060 && point <= 0x2065) && point != 0xFEFF && (point & 0xFFFE) != 0xFFFE;
 }
 
 // Whether the face has a glyph of its own for the character; a character above U+FFFF goes
@@ -72,7 +68,7 @@ MissingGlyphs find_missing_glyphs(HDC dc, const CapturedFont& captured) {
     if (!has_character_map(dc)) return missing;
     if (!captured.chosen.empty()) {
         for (uint32_t point : captured.chosen)
-            if (!is_control(point)) count(dc, point, "", missing);
+            if (!is_control_character(point)) count(dc, point, "", missing);
         return missing;
     }
     UINT code_page = drawn_code_page(dc);
@@ -83,7 +79,8 @@ MissingGlyphs find_missing_glyphs(HDC dc, const CapturedFont& captured) {
     for (int code = captured.first; code < captured.end; ++code) {
         char byte = char(code);
         WCHAR point = 0;
-        if (MultiByteToWideChar(code_page, flags, &byte, 1, &point, 1) != 1 || is_control(point))
+        if (MultiByteToWideChar(code_page, flags, &byte, 1, &point, 1) != 1 ||
+            is_control_character(point))
             continue;
         count(dc, point, format_text(", 0x%02x", code).c_str(), missing);
     }

@@ -80,19 +80,11 @@ void write_glyph_picture(std::string& text, int code, const uint16_t* words, int
     write_picture(text, words, width, height);
 }
 
-// Unicode's Bidi_Control characters. Written raw they reorder how the lines around them read
-// in an editor, and GCC's -Wbidi-chars fails a -Werror build on them.
-static bool is_bidi_control(uint32_t point) {
-    return point == 0x061C || point == 0x200E || point == 0x200F ||
-           (point >= 0x202A && point <= 0x202E) || (point >= 0x2066 && point <= 0x2069);
-}
-
 // Controls show as a blank, as the one-byte codes below 32 do, and so do the bidirectional
 // controls: every other character in a comment compiles cleanly with GCC and Clang.
 std::string display_text(uint32_t point) {
-    return point < 0x20 || (point >= 0x7F && point < 0xA0) || is_bidi_control(point)
-               ? std::string(" ")
-               : utf8_text(point);
+    return is_control_character(point) || is_bidi_control(point) ? std::string(" ")
+                                                                 : utf8_text(point);
 }
 
 // A Unicode capture's glyph comment shows the character in UTF-8 and its code as U+XXXX.
