@@ -250,8 +250,8 @@ faces | draw_runs >"$out/fresh-runs.txt"
 bench/agreement.sh --all --out "$out" "$out/fresh-runs.txt"
 if ! $details; then exit; fi
 
-# Each glyph's block runs from its "/* Character" line to the empty line behind it; the blocks of
-# the same code are set side by side, the Linux build's on the left.
+# Each glyph's picture runs from its "/* Character" line to the line that closes the comment;
+# the pictures of the same code are set side by side, the Linux build's on the left.
 echo
 echo "glyphs that differ, Linux on the left, Windows on the right:"
 while IFS=$'\t' read -r tail linux windows _; do
@@ -259,16 +259,18 @@ while IFS=$'\t' read -r tail linux windows _; do
     if cmp -s "$linux" <(tr -d '\r' <"$windows"); then continue; fi
     echo "== $tail"
     tr -d '\r' <"$windows" | LC_ALL=C awk -v linux="$linux" '
-    function blocks(file, into,    line, code, inside) {
-        inside = 0
-        while ((getline line < file) > 0) {
-            if (line ~ /^\/\* Character /) { code = line; inside = 1; into[code] = ""; order[++count] = code; continue }
-            if (inside && line == "") { inside = 0; continue }
-            if (inside) into[code] = into[code] line "\n"
+    BEGIN {
+        while ((getline line <linux) > 0) {
+            if (line ~ /^\/\* Character /) { code = line; inside = 1; left[code] = ""; continue }
+            if (inside) left[code] = left[code] line "\n"
+            if (line ~ /\*\/$/) inside = 0
         }
-        close(file)
+        inside = 0
     }
-    BEGIN { blocks(linux, left); count = 0; blocks("/dev/stdin", right)
+    /^\/\* Character / { code = $0; inside = 1; right[code] = ""; order[++count] = code; next }
+    inside { right[code] = right[code] $0 "\n" }
+    /\*\/$/ { inside = 0 }
+    END {
         for (i = 1; i <= count; ++i) {
             code = order[i]
             if (!(code in left) || left[code] == right[code]) continue
