@@ -61,6 +61,7 @@ faces() {
 
 # Draws each package's runs: five, and one more for each further face up to four.
 draw_runs() {
+    # shellcheck disable=SC1112 # the texts' typographic quotes are awk's, not the shell's
     LC_ALL=C awk -F '\t' '
     BEGIN {
         seed = 20261218
