@@ -907,6 +907,13 @@ TEST_F(Program, MadeFontsAreReadAsWindowsReadsThem) {
         ASSERT_TRUE(parse_font_file(read_file(dir + "/" + *written.begin()), font, error)) << error;
         EXPECT_EQ(font.first, made_run.first);
         EXPECT_EQ(font.count, made_run.count);
+        if (!made_run.written.empty()) {
+            EXPECT_EQ(*written.begin(), made_run.written);
+        }
+        for (const ParsedGlyph& glyph : font.glyphs)
+            if (glyph.code == 'A' && std::ranges::count(made_run.arguments, "--italic")) {
+                EXPECT_EQ(picture_leans(glyph.picture), made_run.leans);
+            }
         remove((dir + "/" + *written.begin()).c_str());
     }
 }

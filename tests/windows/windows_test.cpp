@@ -887,6 +887,13 @@ TEST(Agreement, MadeFontsReadAlike) {
         ASSERT_TRUE(parse_font_file(windows_text, font, error)) << error;
         EXPECT_EQ(font.first, runs[i].first);
         EXPECT_EQ(font.count, runs[i].count);
+        if (!runs[i].written.empty()) {
+            EXPECT_EQ(*windows_files.begin(), runs[i].written);
+        }
+        for (const ParsedGlyph& glyph : font.glyphs)
+            if (glyph.code == 'A' && std::ranges::count(runs[i].arguments, "--italic")) {
+                EXPECT_EQ(picture_leans(glyph.picture), runs[i].leans);
+            }
     }
     fs::remove_all(scratch);
 }

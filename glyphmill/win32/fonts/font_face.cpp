@@ -188,8 +188,12 @@ static bool set_scalable_size(FontFace* font, const LOGFONTA& description) {
     const TT_OS2* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
     const TT_HoriHeader* hhea = static_cast<TT_HoriHeader*>(FT_Get_Sfnt_Table(face, FT_SFNT_HHEA));
     bool windows_metrics = os2 && os2->version != 0xFFFF;
+    // Windows reads OS/2 usWinDescent as a signed 16-bit value and takes it without its sign, so
+    // a descent stored as a negative number (64,697 for -839) is 839 units; usWinAscent stays
+    // unsigned, and neither the typo metrics nor hhea count, USE_TYPO_METRICS set or not.
     long ascent_units = windows_metrics ? os2->usWinAscent : face->ascender;
-    long descent_units = windows_metrics ? os2->usWinDescent : -face->descender;
+    long descent_units =
+        windows_metrics ? std::abs(int(int16_t(os2->usWinDescent))) : -face->descender;
     long cell_units = ascent_units + descent_units;
     if (cell_units <= 0 || description.lfHeight > 0xFFFF || description.lfHeight < -0xFFFF)
         return false;
