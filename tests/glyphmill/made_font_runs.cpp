@@ -104,6 +104,27 @@ std::vector<MadeFontFile> made_font_files() {
                   s.last_char_index = 0x7D;
               }),
          true},
+        {"big5.ttf",
+         made("Made Big Five",
+              [](SfntFontFields& s) {
+                  s.code_pages[0] = 1u << 20;
+                  s.last_char_index = 0xFF;
+              }),
+         false},
+        {"johab.ttf",
+         made("Made Johab",
+              [](SfntFontFields& s) {
+                  s.code_pages[0] = 1u << 21;
+                  s.last_char_index = 0xFF;
+              }),
+         false},
+        {"shift-jis.ttf",
+         made("Made Shift Jis",
+              [](SfntFontFields& s) {
+                  s.code_pages[0] = 1u << 17;
+                  s.last_char_index = 0xFF;
+              }),
+         false},
         {"no-registry.bdf", without_line(bdf_font("Made Bdf", 5), "CHARSET_REGISTRY", 5), false},
         {"no-encoding.bdf", without_line(bdf_font("Made Bdf", 5), "CHARSET_ENCODING", 5), false},
     };
@@ -251,6 +272,33 @@ std::vector<MadeFontRun> made_font_runs() {
          96,
          "",
          true},
+        {"OS/2 code-page bit 20 alone: drawn through 950, its lead bytes 0x81 to 0xFE as '?'",
+         {"--pixels", "12", "--charset", "oem", "--font-file", "@big5.ttf"},
+         1,
+         "",
+         30,
+         226,
+         "",
+         false,
+         126},
+        {"bit 21 alone: 1361, whose lead bytes are 0x84 to 0xD3, 0xD8 to 0xDE and 0xE0 to 0xF9",
+         {"--pixels", "12", "--charset", "oem", "--font-file", "@johab.ttf"},
+         1,
+         "",
+         30,
+         226,
+         "",
+         false,
+         113},
+        {"bit 17 alone: 932, a lead byte alone as U+30FB, which the face lacks",
+         {"--pixels", "12", "--charset", "oem", "--font-file", "@shift-jis.ttf"},
+         1,
+         "",
+         30,
+         226,
+         "",
+         false,
+         0},
         {"BDF without CHARSET_REGISTRY",
          {"--font-file", "@no-registry.bdf"},
          2,

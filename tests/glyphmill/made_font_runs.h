@@ -20,7 +20,8 @@ struct MadeFontRun {
     int first;        // of the file written, where the status is 1
     int count;
     std::string written = ""; // the file's name, where the rule shows in the cell's height
-    bool leans = false; // with --italic: its box glyphs lean, italic made from an upright face
+    bool leans = false;  // with --italic: its box glyphs lean, italic made from an upright face
+    int inked_high = -1; // where not -1: how many codes from 0x80 up are drawn with ink
 };
 
 std::vector<MadeFontFile> made_font_files();

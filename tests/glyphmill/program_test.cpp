@@ -914,6 +914,15 @@ TEST_F(Program, MadeFontsAreReadAsWindowsReadsThem) {
             if (glyph.code == 'A' && std::ranges::count(made_run.arguments, "--italic")) {
                 EXPECT_EQ(picture_leans(glyph.picture), made_run.leans);
             }
+        int inked_high = 0;
+        for (const ParsedGlyph& glyph : font.glyphs)
+            inked_high += glyph.code >= 0x80 &&
+                          std::ranges::any_of(glyph.picture, [](const std::string& row) {
+                              return row.find('*') != std::string::npos;
+                          });
+        if (made_run.inked_high >= 0) {
+            EXPECT_EQ(inked_high, made_run.inked_high);
+        }
         remove((dir + "/" + *written.begin()).c_str());
     }
 }

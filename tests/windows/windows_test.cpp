@@ -894,6 +894,15 @@ TEST(Agreement, MadeFontsReadAlike) {
             if (glyph.code == 'A' && std::ranges::count(runs[i].arguments, "--italic")) {
                 EXPECT_EQ(picture_leans(glyph.picture), runs[i].leans);
             }
+        int inked_high = 0;
+        for (const ParsedGlyph& glyph : font.glyphs)
+            inked_high += glyph.code >= 0x80 &&
+                          std::ranges::any_of(glyph.picture, [](const std::string& row) {
+                              return row.find('*') != std::string::npos;
+                          });
+        if (runs[i].inked_high >= 0) {
+            EXPECT_EQ(inked_high, runs[i].inked_high);
+        }
     }
     fs::remove_all(scratch);
 }

@@ -138,8 +138,13 @@ extern const int windows_font_file_count;
 // The face Windows falls back to for a face it cannot give.
 const char* fallback_face(BYTE pitch_and_family);
 
-// The Unicode code point that a one-byte code stands for in the character set.
+// The Unicode code point that a one-byte code stands for in the character set. A lead byte of
+// a double-byte code page stands alone for that code page's default character.
 uint32_t code_point(BYTE charset, int code);
+
+// Whether the code is a lead byte of the character set's double-byte code page, no character
+// by itself.
+bool is_lead_byte(BYTE charset, int code);
 
 // Text as Windows converts it back from its ANSI code page, 1252: see ansi_names.cpp.
 std::string utf8_from_ansi(const char* text);
