@@ -72,7 +72,8 @@ static const LeadBytes* lead_bytes_of(BYTE charset) {
 
 bool is_lead_byte(BYTE charset, int code) {
     const LeadBytes* known = lead_bytes_of(charset);
-    for (int i = 0; known && i < 3; ++i)
+    // A code page with fewer ranges leaves the others at zero, which hold no byte.
+    for (int i = 0; known && i < 3 && known->ranges[i][0]; ++i)
         if (code >= known->ranges[i][0] && code <= known->ranges[i][1]) return true;
     return false;
 }
