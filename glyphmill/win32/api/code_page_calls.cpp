@@ -40,7 +40,7 @@ BOOL WINAPI TranslateCharsetInfo(DWORD* source, CHARSETINFO* info, DWORD flags) 
 // value below 0xA0, else U+FFFF); from 0xA0 up it fails the call with MB_ERR_INVALID_CHARS, as
 // Windows' private characters there do, while Windows takes the C1 controls as they are. A lead
 // byte of a double-byte code page alone, the first half of a character, fails it too; without
-// the flag it stands for the code page's default character.
+// the flag it is the character it is drawn as.
 int WINAPI MultiByteToWideChar(UINT code_page, DWORD flags, LPCSTR text, int length, WCHAR* wide,
                                int wide_length) {
     if (!text || length < 0 || (wide_length && !wide) || wide_length < 0) return 0;
