@@ -35,7 +35,7 @@ Sheet capture_with_preview(int first, int end, int height) {
     std::string text;
     write_font_source(*font, false, text);
     Sheet sheet;
-    EXPECT_TRUE(write_preview(*font, sheet.png));
+    EXPECT_TRUE(write_preview(*font, UiText{}, sheet.png));
     delete font;
     EXPECT_TRUE(parse_font_file(text, sheet.font, error)) << error;
     return sheet;
@@ -118,7 +118,7 @@ TEST_F(FontPreview, UnicodeSheetShowsTheChosenCodesAlone) {
     std::string error;
     ASSERT_TRUE(capture_font(source, *font, error)) << error;
     std::string sheet;
-    ASSERT_TRUE(write_preview(*font, sheet));
+    ASSERT_TRUE(write_preview(*font, UiText{}, sheet));
     delete font;
 
     PreviewLayout layout = code_point_layout(chosen, 7, 9);

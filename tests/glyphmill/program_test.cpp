@@ -1689,8 +1689,8 @@ TEST_F(Program, RefusesBadCharacterSets) {
     };
     const Case cases[] = {
         {{"--unicode", "0x41", "--charset", "russian", "DejaVu Sans"},
-         "glyphmill: --unicode, --chars, --chars-file and --chars-from choose the codes "
-         "themselves; they do not go with --charset"},
+         "glyphmill: --unicode, --chars, --chars-file, --chars-from and --text choose the "
+         "codes themselves; they do not go with --charset"},
         {{"--chars", "abc", "--range", "1-9", "DejaVu Sans"}, "they do not go with --range"},
         {{"--unicode", "U+110000", "DejaVu Sans"},
          "glyphmill: --unicode: \"U+110000\" lies above U+10FFFF"},
