@@ -134,8 +134,8 @@ void preview_cell_origin(const PreviewLayout& layout, int code, int* x, int* y) 
     *y = layout.grid_top + row * layout.slot_height + padding;
 }
 
-int64_t drawn_string_width(int64_t width) {
-    return std::min(width, int64_t(preview_string_pixels_at_most));
+int64_t drawn_string_width(const PreviewLayout& layout, int64_t width) {
+    return std::min(width, int64_t(preview_string_image_width / layout.scale));
 }
 
 // The label beside a string: its width, and "/" and its field where it has one.
@@ -150,8 +150,8 @@ static std::string string_label(const PreviewString& string) {
 
 // The label begins past the box and the field's bar, whichever reaches further, and its frame.
 static int string_label_left(const PreviewLayout& layout, const PreviewString& string, int left) {
-    int64_t reach =
-        std::max(drawn_string_width(string.width), drawn_string_width(int64_t(string.field)));
+    int64_t reach = std::max(drawn_string_width(layout, string.width),
+                             drawn_string_width(layout, int64_t(string.field)));
     return left + int(reach) * layout.scale + 1 + padding;
 }
 
@@ -223,7 +223,8 @@ static void draw_string(Sheet& sheet, const PreviewLayout& layout, const Capture
     int left, top;
     preview_string_origin(layout, index, &left, &top);
     PreviewString shown = {ui_string_width(font, ui, string), string.field};
-    int box_width = int(drawn_string_width(shown.width)) * s;
+    int64_t drawn = drawn_string_width(layout, shown.width);
+    int box_width = int(drawn) * s;
     int box_height = layout.tallest * s;
     bool too_wide = string.field && shown.width > int64_t(string.field);
     fill(sheet, left - 1, top - 1, box_width + 2, box_height + 2,
@@ -238,14 +239,14 @@ static void draw_string(Sheet& sheet, const PreviewLayout& layout, const Capture
         int words = row_words(width);
         const uint16_t* bits = font.bits + font.offsets[code];
         for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width && pen + x < preview_string_pixels_at_most; ++x)
+            for (int x = 0; x < width && pen + x < drawn; ++x)
                 if (bits[y * words + x / 16] & column_mask[x % 16])
                     fill(sheet, left + int(pen + x) * s, top + y * s, s, s, ink);
         pen += width;
     }
     if (string.field) {
         int bar_top = top + box_height + bar_gap;
-        int bar_width = int(drawn_string_width(int64_t(string.field))) * s;
+        int bar_width = int(drawn_string_width(layout, int64_t(string.field))) * s;
         fill(sheet, left, bar_top, bar_width, bar_height, advance_bar);
         fill(sheet, left - 1, bar_top, 1, tick_height, advance_bar);
         fill(sheet, left + bar_width, bar_top, 1, tick_height, advance_bar);

@@ -10,9 +10,10 @@
 // kerning, as the firmware draws it) in a white box as wide as its width, its field's width a
 // bar under the box, and its width in pixels beside it, "/" and the field after it where it
 // has one. A string wider than its field is framed in orange instead of blue. The sheet holds
-// the first preview_strings_at_most strings, each drawn up to preview_string_pixels_at_most
-// pixels of its width (the number beside it is the whole width), so that no file of strings
-// makes the picture outgrow memory. Without strings the sheet is the grid alone.
+// the first preview_strings_at_most strings, each drawn as far as preview_string_image_width
+// image pixels take it (the number beside it is the whole width), so that no file of strings
+// makes the picture outgrow memory: the strings' part stays within 500 rows of 4096 pixels,
+// about what the largest grid takes. Without strings the sheet is the grid alone.
 #pragma once
 
 #include "capture.h"
@@ -22,8 +23,8 @@
 #include <vector>
 
 constexpr int preview_columns = 16;
-constexpr int preview_strings_at_most = 1000;
-constexpr int preview_string_pixels_at_most = 1024;
+constexpr int preview_strings_at_most = 500;
+constexpr int preview_string_image_width = 4096;
 
 // A string as the sheet shows it: its whole width, and its field (0: none).
 struct PreviewString {
@@ -65,8 +66,8 @@ void add_string_rows(PreviewLayout& layout, const std::vector<PreviewString>& st
 // The top left image pixel of the box of the string at index in the file's order.
 void preview_string_origin(const PreviewLayout& layout, int index, int* x, int* y);
 
-// The pixels of the string's width that the sheet draws.
-int64_t drawn_string_width(int64_t width);
+// The pixels of the font of a string's width (or a field) that the sheet of the layout draws.
+int64_t drawn_string_width(const PreviewLayout& layout, int64_t width);
 
 // Appends the sheet of font.first .. font.end-1, or of the chosen codes alone, (widths, offsets,
 // bits and running_offset), and of the strings of ui, to png as a PNG file. Returns false when

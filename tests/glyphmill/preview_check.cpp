@@ -206,7 +206,7 @@ bool check_string_sheet_ink(const std::string& png, const PreviewLayout& grid,
         int left, top;
         preview_string_origin(layout, i, &left, &top);
         // Every pixel of the box the sheet draws: black where a glyph at its pen has ink.
-        int64_t drawn = drawn_string_width(sheet_string_width(glyphs, strings[size_t(i)]));
+        int64_t drawn = drawn_string_width(layout, sheet_string_width(glyphs, strings[size_t(i)]));
         std::vector<std::vector<bool>> ink(size_t(layout.tallest),
                                            std::vector<bool>(size_t(drawn), false));
         int64_t pen = 0;
