@@ -6,8 +6,6 @@
 #include "options.h"
 #include "utf8.h"
 
-#include <cstring>
-
 // The field's digits, as they stood before the tab, are quoted in the refusal.
 static bool read_field(const std::string& text, size_t start, size_t tab, const std::string& path,
                        int line, uint32_t* field, std::string& error) {

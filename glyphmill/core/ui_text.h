@@ -50,7 +50,8 @@ bool read_ui_text(const std::string& path, UiText& ui, std::string& error);
 // the firmware draws it in either format; a character the font does not hold adds nothing.
 int64_t ui_string_width(const CapturedFont& font, const UiText& ui, const UiString& string);
 
-// The line that names a string wider than its field, with the path escaped and the string
-// shown as its characters where they show as themselves, as escapes elsewhere (see
-// shown_text): it is said as it is, without another escape.
+// The line that names a string wider than its field: the path escaped, and the string between
+// double quotes as its characters, but for a quote and a backslash (each after a backslash) and
+// a character that does not show as itself (shows_as_itself in code_set.h), which is written as
+// the escapes of its bytes. It is said as it is, without another escape.
 std::string too_wide_line(const UiText& ui, const UiString& string, int64_t width);
