@@ -8,17 +8,6 @@
 
 constexpr int named_at_most = 10;
 
-// Whether the line shows the character as itself, as a terminal shows it: not a control, not one of
-// Unicode's Bidi_Control characters (which would reorder the rest of the line), not a line or
-// paragraph separator, not a format character that shows nothing (soft hyphen, zero-width spaces
-// and joiners, the byte order mark) and not a noncharacter (U+FFFE and U+FFFF of every plane). The
-// others are named by their code point alone.
-static bool shows_as_itself(uint32_t point) {
-    return !is_control_character(point) && !is_bidi_control(point) && point != 0x00AD &&
-           !(point >= 0x200B && point <= 0x200D) && point != 0x2028 && point != 0x2029 &&
-           !(point >= 0x2060 && point <= 0x2065) && point != 0xFEFF && (point & 0xFFFE) != 0xFFFE;
-}
-
 // Whether the face has a glyph of its own for the character; a character above U+FFFF goes
 // as its surrogate pair, and lacks a glyph where either unit is marked.
 static bool has_glyph(HDC dc, uint32_t point) {
@@ -38,6 +27,7 @@ static void count(HDC dc, uint32_t point, const char* code, MissingGlyphs& missi
     if (has_glyph(dc, point)) return;
     if (++missing.missing > named_at_most) return;
     if (!missing.named.empty()) missing.named += ", ";
+    // A character that does not show as itself is named by its code point alone.
     std::string shown = shows_as_itself(point) ? utf8_text(point) + " (" : "(";
     missing.named += shown + format_text("U+%04X%s)", unsigned(point), code);
 }

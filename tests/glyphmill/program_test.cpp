@@ -8,6 +8,7 @@
 #include "preview_check.h"
 #include "roundtrip.h"
 #include "test_files.h"
+#include "ui_text.h"
 
 #include <gtest/gtest.h>
 
@@ -1121,6 +1122,7 @@ void link_as(const char* target, const char* name, uid_t owner) {
 const char menu[] = "Men\xc3\xbc\n";
 const char source[] = "puts(\"Gr\xc3\xb6\xc3\x9f\x65\");\n";
 const char catalogue[] = "msgid \"Size\"\nmsgstr \"\xd0\xa0\"\n";
+const char strings[] = "80\tGr\xc3\xb6\xc3\x9f\x65\n";
 
 struct HostileOutput {
     const char* name;
@@ -1258,6 +1260,21 @@ const HostileOutput hostile_outputs[] = {
      2,
      "cannot write ./de.po: it is a --chars-from source being read",
      {{"ui.c", std::string("=") + source}, {"de.po", std::string("=") + catalogue}}},
+    {"same as the file of strings",
+     [] { write_file("ui.txt", strings); },
+     {"--text", "ui.txt", "-o", "./ui.txt"},
+     2,
+     "cannot write ./ui.txt: it is the --text being read",
+     {{"ui.txt", std::string("=") + strings}}},
+    {"picture same as the file of strings through a link",
+     [] {
+         write_file("ui.txt", strings);
+         symlink("ui.txt", "sheet.png");
+     },
+     {"--text", "ui.txt", "-o", "font.c", "--preview", "sheet.png"},
+     2,
+     "cannot write sheet.png: it is the --text being read",
+     {{"ui.txt", std::string("=") + strings}, {"sheet.png", "->ui.txt"}}},
     {"same as picture",
      [] {},
      {"-o", "x.c", "--preview", "x.c"},
@@ -1442,7 +1459,7 @@ TEST_F(Program, HostileOutputsHarmNothing) {
                 return std::find(arguments.begin(), arguments.end(), option) != arguments.end();
             };
             // The characters files choose the codes themselves.
-            if (!given("--chars-file") && !given("--chars-from"))
+            if (!given("--chars-file") && !given("--chars-from") && !given("--text"))
                 arguments.insert(arguments.end(), {"--range", "65-66"});
             arguments.push_back(given("--font-file") ? "Glyphmill Test" : face);
             ProgramRun run = run_glyphmill(row_folder, arguments, setting);
@@ -1680,6 +1697,142 @@ TEST_F(Program, CharsFromCapturesTheStringsOfTheSources) {
     }
 }
 
+// The row words of each glyph that parse_capture read as a picture.
+void fill_words_from_pictures(ParsedFontFile& font) {
+    for (ParsedGlyph& glyph : font.glyphs) {
+        glyph.words.assign(glyph.picture.size(),
+                           std::vector<uint16_t>(size_t(glyph.width + 15) / 16));
+        for (size_t y = 0; y < glyph.picture.size(); ++y)
+            for (size_t x = 0; x < glyph.picture[y].size(); ++x)
+                if (glyph.picture[y][x] == '*')
+                    glyph.words[y][x / 16] =
+                        uint16_t(glyph.words[y][x / 16] | (0x8000 >> (x % 16)));
+    }
+}
+
+// The strings of --text: their characters are captured, as --chars captures them; each string
+// wider than its field is named once the files are written, in the classic and the compact
+// format alike, and --strict names them and refuses the capture with no file. The preview
+// draws the strings below the grid, the too-wide framed in orange, black only their ink.
+TEST_F(Program, TextStringsWiderThanTheirFieldsAreNamed) {
+    const std::string text = "80\tSpeichern unter\r\n\r\n\xc3\x96"
+                             "ffnen\r\n40\tZapisz jako\r\n"
+                             "44\t\xd0\x9f\xd0\xb5\xd1\x87\xd0\xb0\xd1\x82\xd1\x8c\r\n100\tOK\r\n";
+    write_file(root + "/ui.txt", text);
+    write_file(root + "/fits.txt", "100\tSpeichern unter\n");
+    const std::string lines =
+        "glyphmill: ../ui.txt:1: \"Speichern unter\" is 98 pixels wide, 18 more than its field "
+        "of 80\n"
+        "glyphmill: ../ui.txt:4: \"Zapisz jako\" is 66 pixels wide, 26 more than its field of 40\n";
+    const std::string refused = "glyphmill: --strict refuses 2 strings wider than their fields\n";
+    struct Case {
+        std::vector<std::string> arguments;
+        int status;
+        std::string said;
+    };
+    const Case cases[] = {
+        {{"--text", "../ui.txt"}, 1, lines},
+        {{"--text", "../ui.txt", "--exit-zero"}, 0, lines},
+        {{"--text", "../ui.txt", "--format", "compact"}, 1, lines},
+        {{"--text", "../ui.txt", "--strict"}, 2, lines + refused},
+        {{"--text", "../ui.txt", "--strict", "--allow-missing"}, 2, lines + refused},
+        {{"--text", "../fits.txt", "--strict"}, 1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.back());
+        std::vector<std::string> arguments = c.arguments;
+        arguments.insert(arguments.end(), {"--pixels", "12", "-o", "font.c", "--preview",
+                                           "sheet.png", "DejaVu Sans"});
+        ProgramRun run = run_glyphmill(dir, arguments);
+        EXPECT_EQ(run.status, c.status) << run.err;
+        EXPECT_EQ(without_ink_loss(run.err), c.said);
+        std::set<std::string> written = {"font.c", "sheet.png"};
+        EXPECT_EQ(files_in(dir), c.status == 2 ? std::set<std::string>() : written);
+        if (c.arguments.size() != 2) {
+            for (const std::string& file : files_in(dir)) remove((dir + "/" + file).c_str());
+            continue;
+        }
+        ParsedFontFile font;
+        std::string error;
+        ASSERT_TRUE(parse_capture(read_file(dir + "/font.c"), font, error)) << error;
+        fill_words_from_pictures(font);
+        std::vector<uint32_t> chosen;
+        for (const ParsedGlyph& glyph : font.glyphs) chosen.push_back(uint32_t(glyph.code));
+        UiText ui;
+        ASSERT_TRUE(read_ui_strings(text, "ui.txt", ui, error)) << error;
+        std::vector<SheetString> strings;
+        for (const UiString& string : ui.strings)
+            strings.push_back(
+                {std::vector<uint32_t>(ui.points.begin() + long(string.first),
+                                       ui.points.begin() + long(string.first + string.count)),
+                 string.field});
+        std::string sheet = read_file(dir + "/sheet.png");
+        PreviewLayout grid = chosen_points_layout(font, chosen);
+        EXPECT_TRUE(check_string_sheet_ink(sheet, grid, font.glyphs, strings, error)) << error;
+        EXPECT_EQ(preview_orange_strings(sheet, grid, font.glyphs, strings),
+                  (std::vector<int>{0, 2}));
+        EXPECT_EQ(sheet_string_width(font.glyphs, strings[3]), 44);
+
+        // The same characters by --chars make the same file.
+        ProgramRun chars = run_glyphmill(dir, {"--chars",
+                                               "Speichern unter\xc3\x96"
+                                               "ffnenZapisz jako\xd0\x9f\xd0\xb5\xd1\x87"
+                                               "\xd0\xb0\xd1\x82\xd1\x8cOK",
+                                               "--pixels", "12", "-o", "chars.c", "DejaVu Sans"});
+        EXPECT_EQ(chars.status, 1) << chars.err;
+        EXPECT_EQ(read_file(dir + "/chars.c"), read_file(dir + "/font.c"));
+        for (const std::string& file : files_in(dir)) remove((dir + "/" + file).c_str());
+    }
+
+    // The preview draws the first strings of a long file, and says so; the run still names
+    // every string that is too wide.
+    std::string many;
+    for (int i = 0; i < preview_strings_at_most; ++i) many += "A\n";
+    many += "5\tAA\n";
+    write_file(root + "/many.txt", many);
+    ProgramRun run = run_glyphmill(dir, {"--text", "../many.txt", "--pixels", "12", "--preview",
+                                         "sheet.png", "-o", "font.c", "DejaVu Sans"});
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(run.err, "glyphmill: ../many.txt:501: \"AA\" is 16 pixels wide, 11 more than its "
+                       "field of 5\nglyphmill: the preview draws the first 500 of the 501 "
+                       "strings of ../many.txt\n");
+}
+
+// A file of strings that cannot be read is refused with one line that names it, and the line
+// where there is one, and nothing is written.
+TEST_F(Program, TextFileFaultsAreOneLine) {
+    write_file(root + "/bad.txt", "80\tSave\n8O\tOpen\n");
+    write_file(root + "/latin1.txt", "Save\nOpen\ncaf\xe9\n");
+    write_file(root + "/blank.txt", "\r\n\n");
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string report;
+    };
+    const Case cases[] = {
+        {{"--text", "../bad.txt"},
+         "glyphmill: ../bad.txt:2: the field \"8O\" before the tab is not a whole number of "
+         "pixels from 1 to 65535"},
+        {{"--text", "../latin1.txt"},
+         "glyphmill: ../latin1.txt:3: not UTF-8: byte 0xe9 begins no character"},
+        {{"--text", "../blank.txt"}, "glyphmill: --text ../blank.txt holds nothing but line ends"},
+        {{"--text", "../missing.txt"},
+         "glyphmill: cannot open --text ../missing.txt: No such file or directory"},
+        {{"--text", ".."}, "glyphmill: --text .. is a folder, not a file of characters"},
+        {{"--text", "../bad.txt", "--range", "32-126"},
+         "glyphmill: --unicode, --chars, --chars-file, --chars-from and --text choose the codes "
+         "themselves; they do not go with --range"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.back());
+        std::vector<std::string> arguments = c.arguments;
+        arguments.push_back("DejaVu Sans");
+        ProgramRun run = run_glyphmill(dir, arguments);
+        EXPECT_EQ(run.status, 2);
+        expect_one_line_report(run, c.report);
+        EXPECT_TRUE(files_in(dir).empty());
+    }
+}
+
 TEST_F(Program, RefusesBadCharacterSets) {
     write_file(root + "/empty.txt", "");
     write_file(root + "/latin1.txt", "caf\xe9\n");
@@ -1689,8 +1842,8 @@ TEST_F(Program, RefusesBadCharacterSets) {
     };
     const Case cases[] = {
         {{"--unicode", "0x41", "--charset", "russian", "DejaVu Sans"},
-         "glyphmill: --unicode, --chars, --chars-file and --chars-from choose the codes "
-         "themselves; they do not go with --charset"},
+         "glyphmill: --unicode, --chars, --chars-file, --chars-from and --text choose the "
+         "codes themselves; they do not go with --charset"},
         {{"--chars", "abc", "--range", "1-9", "DejaVu Sans"}, "they do not go with --range"},
         {{"--unicode", "U+110000", "DejaVu Sans"},
          "glyphmill: --unicode: \"U+110000\" lies above U+10FFFF"},

@@ -564,6 +564,43 @@ TEST(Agreement, MissingGlyphsSaidAlike) {
     }
 }
 
+// A --text string wider than its field is named with the same line by both builds, Cyrillic as
+// itself and a tab escaped, and --strict refuses it on both with no file.
+TEST(Agreement, TooWideStringsSaidAlike) {
+    const std::string text = "80\tSpeichern unter\r\n\r\n30\t\xd0\x9f\xd0\xb5\xd1\x87\xd0\xb0"
+                             "\xd1\x82\xd1\x8c\r\n10\tA\tB\r\n100\tOK\r\n";
+    const std::vector<std::vector<std::string>> cases = {
+        {"--pixels", "12", "--text", "../ui.txt", "DejaVu Sans"},
+        {"--strict", "--pixels", "12", "--text", "../ui.txt", "DejaVu Sans"},
+    };
+    for (const std::vector<std::string>& arguments : cases) {
+        SCOPED_TRACE(arguments[0]);
+        std::string windows_dir = make_scratch_dir();
+        std::string linux_dir = make_scratch_dir();
+        ASSERT_FALSE(windows_dir.empty() || linux_dir.empty());
+        for (const std::string& scratch : {windows_dir, linux_dir})
+            std::ofstream(scratch + "/ui.txt", std::ios::binary) << text;
+        ProgramRun windows_run = run_windows(windows_dir, arguments);
+        ProgramRun linux_run = run_linux(linux_dir, arguments);
+        EXPECT_NE(linux_run.errors.find("glyphmill: ../ui.txt:3: \"\xd0\x9f\xd0\xb5\xd1\x87"
+                                        "\xd0\xb0\xd1\x82\xd1\x8c\" is "),
+                  std::string::npos)
+            << linux_run.errors;
+        EXPECT_NE(linux_run.errors.find("glyphmill: ../ui.txt:4: \"A\\tB\" is "), std::string::npos)
+            << linux_run.errors;
+        // Standard error is a text stream on Windows, whose lines end in CR LF.
+        std::string windows_lines = windows_run.errors;
+        windows_lines.erase(std::remove(windows_lines.begin(), windows_lines.end(), '\r'),
+                            windows_lines.end());
+        EXPECT_EQ(windows_lines, linux_run.errors);
+        EXPECT_EQ(windows_run.status, linux_run.status);
+        EXPECT_EQ(linux_run.status, arguments[0] == "--strict" ? 2 : 1);
+        EXPECT_EQ(windows_run.files, linux_run.files);
+        fs::remove_all(windows_dir);
+        fs::remove_all(linux_dir);
+    }
+}
+
 // Started the way Explorer starts it, the program has no standard error: the failure goes to
 // the debugger's log and into a message box that closes by itself, so the run still ends.
 TEST(WindowsFailure, WithoutStandardErrorStillEnds) {
