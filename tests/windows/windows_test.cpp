@@ -376,7 +376,13 @@ TEST(WindowsFile, PathsInAnyScriptAndReservedNames) {
          1,
          "",
          {"f.c", "Картинка.png"}},
-        {"font file", {"--font-file", "Шрифт.bdf"}, 1, "", {"winGlyphmillTiny5x8.c"}},
+        // Its own characters, A to C: Windows captures the codes from 1 of a BDF font and
+        // would name the 215 others it lacks.
+        {"font file",
+         {"--font-file", "Шрифт.bdf", "--range", "0x41-0x43"},
+         1,
+         "",
+         {"winGlyphmillTiny5x8.c"}},
         {"font file of an installed family",
          {"--bold", "--font-file", bold_font_link, "-o", "f.c"},
          1,
