@@ -371,21 +371,37 @@ __attribute__((always_inline)) static inline size_t whole_character(const unsign
 __attribute__((always_inline)) static inline void read_plain_text(Reading& r) {
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(r.text.data());
     size_t at = r.at, size = r.text.size();
-    for (;;) {
-        if (r.set) {
-            CodeSet& set = *r.set;
-            for (; at < size && plain_in_literal[bytes[at]]; ++at) add_code_point(set, bytes[at]);
-        } else {
-            for (; at < size && plain_in_literal[bytes[at]]; ++at) r.points.push_back(bytes[at]);
+    if (r.set) {
+        // Straight into the set's words; the characters of two bytes, most of the rest, on a
+        // short path of their own. From U+00A0 up no character is a control.
+        uint64_t* bits = r.set->bits.data();
+        for (;;) {
+            unsigned char b = 0;
+            while (at < size && plain_in_literal[b = bytes[at]]) {
+                bits[b / 64] |= uint64_t(1) << (b % 64);
+                ++at;
+            }
+            uint32_t point = 0;
+            size_t length = 0;
+            if (at + 1 < size && b >= 0xC2 && b <= 0xDF && (bytes[at + 1] & 0xC0) == 0x80) {
+                point = ((b & 0x1Fu) << 6) | (bytes[at + 1] & 0x3Fu);
+                length = 2;
+            } else {
+                length = at < size ? whole_character(bytes + at, size - at, &point) : 0;
+                if (length == 0) break;
+            }
+            if (point >= 0xA0) bits[point / 64] |= uint64_t(1) << (point % 64);
+            at += length;
         }
+        r.at = at;
+        return;
+    }
+    for (;;) {
+        for (; at < size && plain_in_literal[bytes[at]]; ++at) r.points.push_back(bytes[at]);
         uint32_t point = 0;
         size_t length = at < size ? whole_character(bytes + at, size - at, &point) : 0;
         if (length == 0) break;
-        // From U+00A0 up no character is a control.
-        if (r.set && point >= 0xA0)
-            add_code_point(*r.set, point);
-        else
-            emit(r, point);
+        emit(r, point);
         at += length;
     }
     r.at = at;
