@@ -446,9 +446,24 @@ static bool read_raw(Reading& r, int start_line) {
     closing += '"';
     size_t end = r.text.find(closing, open + 1);
     if (end == std::string::npos) return fault(r, start_line, "a raw string is not ended");
-    for (size_t i = open + 1; i < end; ++i) {
-        if (!add_byte(r, static_cast<unsigned char>(r.text[i]), r.line)) return false;
-        if (r.text[i] == '\n') ++r.line;
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(r.text.data());
+    for (size_t i = open + 1; i < end;) {
+        // Whole characters at once where nothing waits to be finished; the rest, and every
+        // fault, a byte at a time.
+        uint32_t point = 0;
+        size_t length = r.utf8.needed == 0 && r.high_surrogate == 0
+                            ? bytes[i] < 0x80 ? 1 : whole_character(bytes + i, end - i, &point)
+                            : 0;
+        if (length == 1) {
+            emit(r, bytes[i]);
+        } else if (length) {
+            emit(r, point);
+        } else {
+            if (!add_byte(r, bytes[i], r.line)) return false;
+            length = 1;
+        }
+        if (bytes[i] == '\n') ++r.line;
+        i += length;
     }
     r.at = end + closing.size();
     return true;
