@@ -2,6 +2,7 @@
 // exit status, the file it leaves, and the one line it says on failure.
 #include "bdf_font.h"
 #include "font_collection.h"
+#include "fon_font.h"
 #include "font_file.h"
 #include "made_font_runs.h"
 #include "capture_reader.h"
@@ -737,6 +738,70 @@ TEST_F(Program, MissingGlyphsAreNamedAndStrictRefusesThem) {
                                    box);
         EXPECT_EQ(access((root + "/font.c").c_str(), F_OK) == 0, c.status == 1);
         EXPECT_EQ(access((root + "/sheet.png").c_str(), F_OK) == 0, c.status == 1);
+    }
+}
+
+// A bitmap face has no character map: Windows draws a code of its range as the face's own glyph
+// and any other code as its box, and draws a character by the byte its code page gives it
+// without best fit (Ā is not drawn as A). The made FON Tiny holds A to Z, or in the Cyrillic
+// set (1251) the codes 0xC0 to 0xFF, А to я, whose code 0xBF is ї. A BDF font of Unicode
+// encoding draws by its own map: Glyphmill Test holds A to C.
+TEST_F(Program, BitmapFacesMissingGlyphsAsWindowsDrawsThem) {
+    struct Case {
+        std::vector<std::string> arguments;
+        int status;
+        std::string line;
+    };
+    std::string latin = root + "/tiny.fon", cyrillic = root + "/cyrillic.fon";
+    std::string bdf = root + "/test.bdf";
+    std::vector<uint8_t> fon = fon_font('A', 'Z', 0);
+    write_file(latin, std::string(fon.begin(), fon.end()));
+    fon = fon_font(0xC0, 0xFF, 204);
+    write_file(cyrillic, std::string(fon.begin(), fon.end()));
+    write_file(bdf, bdf_font("Glyphmill Test", 5));
+    const Case cases[] = {
+        {{"--font-file", latin}, 1, ""},
+        {{"--font-file", latin, "--chars", "AZ"}, 1, ""},
+        {{"--font-file", latin, "--unicode", "0-0x1f,0x41"}, 1, ""},
+        {{"--font-file", latin, "--chars", "Aa\xc3\xa9\xe4\xb8\xad\xc4\x80"},
+         1,
+         "glyphmill: Tiny has no glyph for 4 of 5 characters: a (U+0061), \xc3\xa9 (U+00E9), "
+         "\xc4\x80 (U+0100), \xe4\xb8\xad (U+4E2D); they are drawn as its box\n"},
+        {{"--strict", "--font-file", latin, "--chars", "A\xe4\xb8\xad"},
+         2,
+         "glyphmill: Tiny has no glyph for 1 of 2 characters: \xe4\xb8\xad (U+4E2D); --strict "
+         "refuses to draw it as its box\n"},
+        {{"--font-file", latin, "--range", "0x40-0x5b"},
+         1,
+         "glyphmill: Tiny has no glyph for 2 of 28 characters: @ (U+0040, 0x40), [ (U+005B, "
+         "0x5b); they are drawn as its box\n"},
+        {{"--strict", "--allow-missing", "--font-file", latin, "--range", "0x5a-0x5b"},
+         1,
+         "glyphmill: Tiny has no glyph for 1 of 2 characters: [ (U+005B, 0x5b); it is drawn as "
+         "its box\n"},
+        {{"--font-file", cyrillic, "--charset", "russian", "--range", "0xbf-0xc0"},
+         1,
+         "glyphmill: Tiny has no glyph for 1 of 2 characters: \xd1\x97 (U+0457, 0xbf); it is "
+         "drawn as its box\n"},
+        {{"--font-file", bdf, "--chars", "ABC\xc3\xa9\xe4\xb8\xad"},
+         1,
+         "glyphmill: Glyphmill Test has no glyph for 2 of 5 characters: \xc3\xa9 (U+00E9), "
+         "\xe4\xb8\xad (U+4E2D); they are drawn as its box\n"},
+        {{"--font-file", bdf, "--range", "0x40-0x43"},
+         1,
+         "glyphmill: Glyphmill Test has no glyph for 1 of 4 characters: @ (U+0040, 0x40); it is "
+         "drawn as its box\n"},
+    };
+    std::string knows_none = private_fonts(root, false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments[1] + " " + c.arguments.back());
+        std::vector<std::string> arguments = c.arguments;
+        arguments.insert(arguments.begin(), {"-o", "../font.c"});
+        unlink((root + "/font.c").c_str());
+        ProgramRun run = run_glyphmill(dir, arguments, {{knows_none}});
+        EXPECT_EQ(run.status, c.status) << run.err;
+        EXPECT_EQ(run.err, c.line);
+        EXPECT_EQ(access((root + "/font.c").c_str(), F_OK) == 0, c.status == 1);
     }
 }
 

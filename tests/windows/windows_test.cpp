@@ -2,6 +2,7 @@
 // format for named faces, the default face, stock fonts and refused numbers, and how far its
 // captures agree with the Linux build's.
 #include "agreement.h"
+#include "fon_font.h"
 #include "font_file.h"
 #include "made_font_runs.h"
 #include "preview_check.h"
@@ -375,7 +376,13 @@ TEST(WindowsFile, PathsInAnyScriptAndReservedNames) {
          1,
          "",
          {"f.c", "Картинка.png"}},
-        {"font file", {"--font-file", "Шрифт.bdf"}, 1, "", {"winGlyphmillTiny5x8.c"}},
+        // Its own characters, A to C: Windows captures the codes from 1 of a BDF font and
+        // would name the 215 others it lacks.
+        {"font file",
+         {"--font-file", "Шрифт.bdf", "--range", "0x41-0x43"},
+         1,
+         "",
+         {"winGlyphmillTiny5x8.c"}},
         {"font file of an installed family",
          {"--bold", "--font-file", bold_font_link, "-o", "f.c"},
          1,
@@ -537,18 +544,27 @@ TEST(WindowsFile, BidirectionalControlsCompile) {
 }
 
 // A character the face lacks is named with the same line by both builds, through a code page
-// and by code point, and --strict refuses it on both with no file.
+// and by code point, and --strict refuses it on both with no file: in faces with a character
+// map, and in bitmap faces (FON), which draw the box for a code outside their range and for a
+// character their code page lacks (Wine's MS Sans Serif, and the made FON Tiny of A to Z).
 TEST(Agreement, MissingGlyphsSaidAlike) {
     const std::vector<std::vector<std::string>> cases = {
         {"--pixels", "12", "--chars", "A\xe4\xb8\xad\xe2\x82\xac", "DejaVu Sans"},
         {"--strict", "--unicode", "0x41,0x2066,0x4E00-0x4E0B", "DejaVu Sans"},
         {"--charset", "arabic", "--range", "0xbf-0xc1", "DejaVu Sans Mono"},
+        {"--chars", "A\xe4\xb8\xad\xe2\x82\xac\xc4\x80", "MS Sans Serif"},
+        {"--font-file", "../tiny.fon", "--chars", "Aa\xc3\xa9Z"},
+        {"--strict", "--font-file", "../tiny.fon", "--range", "0x40-0x5b"},
     };
+    std::vector<uint8_t> fon = fon_font('A', 'Z', 0); // the ANSI character set
     for (const std::vector<std::string>& arguments : cases) {
         SCOPED_TRACE(arguments[arguments.size() - 2]);
         std::string windows_dir = make_scratch_dir();
         std::string linux_dir = make_scratch_dir();
         ASSERT_FALSE(windows_dir.empty() || linux_dir.empty());
+        for (const std::string& dir : {windows_dir, linux_dir})
+            std::ofstream(dir + "/tiny.fon", std::ios::binary)
+                .write(reinterpret_cast<const char*>(fon.data()), std::streamsize(fon.size()));
         ProgramRun windows_run = run_windows(windows_dir, arguments);
         ProgramRun linux_run = run_linux(linux_dir, arguments);
         EXPECT_NE(linux_run.errors.find(" has no glyph for "), std::string::npos);

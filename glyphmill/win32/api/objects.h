@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct FontFace;
 
@@ -95,6 +96,9 @@ bool face_point_glyph_metrics(FontFace* face, uint32_t point, GLYPHMETRICS* metr
 // Whether the face has a glyph of its own for the code point, found as the wide calls find the
 // glyph they draw.
 bool face_has_point(const FontFace* face, uint32_t point);
+// The code points of the face's Unicode (or symbol) character map, increasing; none for a
+// Windows FNT face, whose codes are bytes of its character set.
+std::vector<uint32_t> face_unicode_points(const FontFace* face);
 
 // The face at index in the file at path as FreeType opens it, handed over to the caller; none
 // where it cannot be opened. A private file's first face comes as its adding opened it.

@@ -752,6 +752,16 @@ bool face_has_point(const FontFace* font, uint32_t point) {
     return point_glyph_index(font, point) != 0;
 }
 
+std::vector<uint32_t> face_unicode_points(const FontFace* font) {
+    std::vector<uint32_t> points;
+    if (font->mapping == CodeMapping::byte) return points;
+    FT_UInt glyph = 0;
+    for (FT_ULong point = FT_Get_First_Char(font->face, &glyph); glyph != 0;
+         point = FT_Get_Next_Char(font->face, point, &glyph))
+        points.push_back(uint32_t(point));
+    return points;
+}
+
 static bool glyph_image(FontFace* font, FT_UInt glyph, GlyphImage* image) {
     if (!load_drawn_glyph(font, glyph)) return false;
     FT_GlyphSlot slot = font->face->glyph;
