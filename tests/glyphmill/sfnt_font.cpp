@@ -114,7 +114,7 @@ std::string os2_table(const SfntFontFields& fields) {
     if (fields.os2_version < 2) return t;
     put16(t, 500);
     put16(t, box_top);
-    put16(t, 0);
+    put16(t, fields.default_char);
     put16(t, ' ');
     put16(t, 1);
     return t;
@@ -123,7 +123,7 @@ std::string os2_table(const SfntFontFields& fields) {
 std::string hmtx_table(const SfntFontFields& fields) {
     std::string t;
     for (int glyph = 0; glyph < glyph_count; ++glyph) {
-        put16(t, advance);
+        put16(t, glyph == ' ' - first_code + 1 ? fields.blank_advance : advance);
         put16(t, is_box(fields, glyph) ? box_left : 0);
     }
     return t;
@@ -248,7 +248,7 @@ std::string cff_table(const SfntFontFields& fields) {
     std::vector<std::string> charstrings;
     for (int glyph = 0; glyph < glyph_count; ++glyph) {
         std::string program;
-        charstring_number(program, advance);
+        charstring_number(program, glyph == ' ' - first_code + 1 ? fields.blank_advance : advance);
         if (is_box(fields, glyph)) {
             charstring_number(program, box_left);
             charstring_number(program, 0);
