@@ -56,7 +56,10 @@ struct FontFace {
     // The ink boxes of outline glyphs already drawn whole (no part past the cell), by glyph
     // index: GGO_METRICS would render each of them again, uncut, to the same pixels.
     std::unordered_map<FT_UInt, InkBox> ink_boxes;
-    std::vector<uint32_t> gsub_scripts; // the scripts its GSUB table shapes, by OpenType tag
+    // The scripts its GSUB table shapes, by OpenType tag, read when a character it lacks is
+    // first drawn: the ink check makes the font again at many sizes and draws nothing.
+    std::vector<uint32_t> gsub_scripts;
+    bool gsub_read;
 };
 
 // Bilevel, as Windows draws with NONANTIALIASED_QUALITY: the native hinter aimed at a
@@ -389,7 +392,6 @@ static bool set_up_face(FontFace* font, const LOGFONTA& description) {
     FT_WinFNT_HeaderRec header;
     bool fnt = FT_Get_WinFNT_Header(font->face, &header) == 0;
     if (!choose_mapping(font, fnt)) return false;
-    if (FT_IS_SFNT(font->face)) font->gsub_scripts = gsub_script_tags(font->face);
     TEXTMETRICA& m = font->metrics;
     font->charset = FT_IS_SFNT(font->face) ? drawn_charset(font->face, description.lfCharSet)
                                            : description.lfCharSet;
@@ -801,6 +803,10 @@ bool face_point_glyph_image(FontFace* font, uint32_t point, GlyphImage* image) {
 static bool stand_in(FontFace* font, uint32_t point, FT_UInt glyph, int* painted, GlyphImage* image,
                      bool* drawn) {
     if (font->mapping != CodeMapping::unicode) return false;
+    if (glyph == 0 && !font->gsub_read) {
+        font->gsub_scripts = gsub_script_tags(font->face);
+        font->gsub_read = true;
+    }
     ComplexStandIn kind = complex_stand_in(point, font->gsub_scripts);
     if (kind == ComplexStandIn::none || (kind == ComplexStandIn::default_char && glyph != 0))
         return false;
