@@ -149,9 +149,10 @@ const char* fallback_face(BYTE pitch_and_family);
 // The Unicode code point that a one-byte code stands for in the character set.
 uint32_t code_point(BYTE charset, int code);
 
-// What Windows' complex-script path draws for a code point the face lacks: the face's blank,
-// its default character, or nothing of its own (the plain path's glyph 0). gsub_scripts are
-// the script tags of the face's GSUB table (gsub_script_tags).
+// What Windows' complex-script path draws for a code point: the face's blank for a
+// right-to-left mark, its default character for a character of a script the path shapes where
+// the face lacks it, or nothing of its own (none: the plain path draws). gsub_scripts are the
+// script tags of the face's GSUB table (gsub_script_tags).
 enum class ComplexStandIn { none, blank, default_char };
 ComplexStandIn complex_stand_in(uint32_t point, const std::vector<uint32_t>& gsub_scripts);
 std::vector<uint32_t> gsub_script_tags(FT_FaceRec_* face);
