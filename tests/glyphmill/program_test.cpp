@@ -970,10 +970,65 @@ TEST_F(Program, MadeFontsAreReadAsWindowsReadsThem) {
         if (written.empty()) continue;
         ParsedFontFile font;
         std::string error;
-        ASSERT_TRUE(parse_font_file(read_file(dir + "/" + *written.begin()), font, error)) << error;
+        ASSERT_TRUE(parse_capture(read_file(dir + "/" + *written.begin()), font, error)) << error;
         EXPECT_EQ(font.first, made_run.first);
         EXPECT_EQ(font.count, made_run.count);
         remove((dir + "/" + *written.begin()).c_str());
+    }
+}
+
+// Windows draws a right-to-left mark, and a character of a script it shapes that the face
+// lacks, through its complex-script path: as the face's blank and as its OS/2 usDefaultChar
+// (the blank again in this face), painting only the blank's advance of the cell, so that the
+// rest keeps the ink of the character drawn before it. Every other character the face lacks
+// is its glyph 0, the box. Through a code page and by code point alike.
+TEST_F(Program, ComplexScriptPathDrawsStandIns) {
+    std::string fonts_conf = private_fonts(root, false);
+    const std::string font_file = root + "/stand-in.ttf";
+    for (const MadeFontFile& file : made_font_files())
+        if (file.name == "stand-in.ttf") write_file(font_file, file.content);
+    struct Case {
+        std::vector<std::string> arguments;
+        std::vector<std::pair<int, int>> stood_in; // a code, and the code drawn before it
+        std::vector<int> boxes;                    // codes drawn as glyph 0, the box
+    };
+    const Case cases[] = {
+        {{"--charset", "hebrew"}, {{0xE0, 0xDF}, {0xFE, 0xFD}}, {0xC0, 0xFD}},
+        {{"--unicode", "0x20,0x41,0x5B0,0x5D0,0x627,0xE01,0x200E,0x200F"},
+         {{0x5D0, 0x5B0}, {0xE01, 0x627}, {0x200F, 0x200E}},
+         {0x5B0, 0x627, 0x200E}},
+    };
+    for (const Case& test : cases) {
+        std::vector<std::string> arguments = test.arguments;
+        arguments.insert(arguments.end(), {"--font-file", font_file, "-o", "font.c"});
+        SCOPED_TRACE(arguments[1]);
+        ProgramRun run = run_glyphmill(dir, arguments, {{fonts_conf}});
+        ASSERT_EQ(run.status, 1) << run.err;
+        ParsedFontFile font;
+        std::string error;
+        ASSERT_TRUE(parse_capture(read_file(dir + "/font.c"), font, error)) << error;
+        remove((dir + "/font.c").c_str());
+        std::map<int, const ParsedGlyph*> glyphs;
+        for (const ParsedGlyph& glyph : font.glyphs) glyphs[glyph.code] = &glyph;
+        ASSERT_TRUE(glyphs.count(' ') && glyphs.count(test.boxes[0]));
+        const int painted = glyphs[' ']->width;
+        ASSERT_GT(painted, 0);
+        const std::vector<std::string>& box = glyphs[test.boxes[0]]->picture;
+        EXPECT_TRUE(std::any_of(box.begin(), box.end(), [](const std::string& row) {
+            return row.find('*') != std::string::npos;
+        }));
+        for (int code : test.boxes) {
+            ASSERT_TRUE(glyphs.count(code)) << code;
+            EXPECT_EQ(glyphs[code]->picture, box) << code;
+        }
+        for (auto [code, before] : test.stood_in) {
+            ASSERT_TRUE(glyphs.count(code) && glyphs.count(before)) << code;
+            std::vector<std::string> kept = glyphs[before]->picture;
+            for (std::string& row : kept)
+                row.replace(0, std::min(row.size(), size_t(painted)), size_t(painted), ' ');
+            EXPECT_EQ(glyphs[code]->picture, kept) << code;
+            EXPECT_NE(glyphs[code]->picture, glyphs[before]->picture) << code;
+        }
     }
 }
 

@@ -14,9 +14,13 @@ struct SfntFontFields {
     bool cff = false;                 // CFF outlines instead of TrueType ones
     bool outlines = true;             // false: an empty glyf table, as a bitmap-only font has
     bool windows_names = true;        // false: the names on the Macintosh platform alone
+    bool notdef_box = false;          // glyph 0 drawn as the same box, else blank
+    uint16_t default_char = 0;        // OS/2 usDefaultChar
+    int blank_advance = 600;          // U+0020's, in units
 };
 
 // A regular face whose characters U+0020 to U+007E are each a filled box 6 by 7 units of 10
-// (U+0020 a blank), mapped through a Windows Unicode (3, 1) character map, 1000 units to the
-// em.
+// (U+0020 a blank blank_advance units wide, and glyph 0 a blank too unless notdef_box), mapped
+// through a Windows Unicode (3, 1)
+// character map, 1000 units to the em.
 std::string sfnt_font(const SfntFontFields& fields);

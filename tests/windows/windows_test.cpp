@@ -2,6 +2,7 @@
 // format for named faces, the default face, stock fonts and refused numbers, and how far its
 // captures agree with the Linux build's.
 #include "agreement.h"
+#include "capture_reader.h"
 #include "fon_font.h"
 #include "font_file.h"
 #include "made_font_runs.h"
@@ -937,7 +938,7 @@ TEST(Agreement, MadeFontsReadAlike) {
         EXPECT_EQ(read_file(dir + "/work/" + linux_runs[i].files[0]), windows_text);
         ParsedFontFile font;
         std::string error;
-        ASSERT_TRUE(parse_font_file(windows_text, font, error)) << error;
+        ASSERT_TRUE(parse_capture(windows_text, font, error)) << error;
         EXPECT_EQ(font.first, runs[i].first);
         EXPECT_EQ(font.count, runs[i].count);
     }
