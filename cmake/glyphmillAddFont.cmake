@@ -2,7 +2,7 @@
 #                    [CELL n] [BOLD] [ITALIC] [CHARSET name] [RANGE first-last] [NAME tag]
 #                    [PREVIEW file.png] [CONST] [ALLOW_FALLBACK] [ALLOW_MISSING]
 #                    [UNICODE ranges] [CHARS text] [CHARS_FILE file] [CHARS_FROM files...]
-#                    [FORMAT classic|compact])
+#                    [TEXT file] [FORMAT classic|compact])
 #
 # Captures one font into <binary dir>/glyphmill/<tag>.c when the target is built and adds that
 # file to the target's sources; the descriptor is FONT font_<tag>. NAME gives the tag; without
@@ -16,7 +16,10 @@
 # (glyphmill --unicode, --chars, --chars-file, --chars-from; the tag gains _unicode). CHARS_FROM
 # names C or C++ sources and gettext catalogues whose strings give the characters; the font is
 # captured again whenever one of them changes. A relative CHARS_FILE or CHARS_FROM file is taken
-# from the current source folder. CONST makes the tables static const (flash). A face that is
+# from the current source folder. TEXT names the file of the interface's strings (glyphmill
+# --text): their characters are captured too, and a string wider than its field fails the
+# build, which is strict; a relative file is taken from the current source folder, and a change
+# to it captures the font again. CONST makes the tables static const (flash). A face that is
 # not installed fails the build unless ALLOW_FALLBACK lets Windows' fallback face stand in (and
 # with it the characters that face lacks); a character the face lacks fails it unless
 # ALLOW_MISSING lets it be drawn as the face's box. The
@@ -205,7 +208,7 @@ function(_glyphmill_font_tag tag_variable)
         string(APPEND tag "_italic")
     endif()
     if(DEFINED arg_UNICODE OR DEFINED arg_CHARS OR DEFINED arg_CHARS_FILE
-       OR DEFINED arg_CHARS_FROM)
+       OR DEFINED arg_CHARS_FROM OR DEFINED arg_TEXT)
         string(APPEND tag "_unicode")
     endif()
     if(DEFINED arg_CHARSET)
@@ -239,7 +242,8 @@ function(glyphmill_add_font)
         CHARS      text       -
         CHARS_FILE input      -
         FORMAT     format     --format
-        CHARS_FROM inputs     --chars-from)
+        CHARS_FROM inputs     --chars-from
+        TEXT       input      --text)
     # Each keyword that stands alone and the option it gives; - where the function reads it.
     set(flag_table BOLD --bold ITALIC --italic CONST --const ALLOW_FALLBACK -
                    ALLOW_MISSING --allow-missing)

@@ -12,6 +12,7 @@ set(glyphmill_core_sources
     core/code_set.cpp
     core/chars_file.cpp
     core/string_literals.cpp
+    core/ui_text.cpp
     core/capture.cpp
     core/font_check.cpp
     writers/font_source.cpp

@@ -166,11 +166,16 @@ instructions() {
     valgrind --tool=callgrind --callgrind-out-file=/dev/null --trace-children=yes "$@" 2>&1 \
         > /dev/null | awk '/Collected :/ { sum += $NF } END { printf "%.0f", sum / 1e6 }'
 }
-# count LABEL A... :: B... prints the ratio of the two commands' instructions.
+# count LABEL [most GOAL] A... :: B... prints the ratio of the two commands' instructions, and
+# with a goal whether the ratio is at most GOAL.
 count() {
-    local label=$1 side=a word
+    local label=$1 side=a word goal=""
     local -a a=() b=()
     shift
+    if [ "$1" = most ]; then
+        goal=$2
+        shift 2
+    fi
     wanted "$label" || return 0
     for word in "$@"; do
         if [ "$word" = :: ] && [ $side = a ]; then
@@ -182,7 +187,10 @@ count() {
         fi
     done
     awk -v label="$label" -v a="$(instructions "${a[@]}")" -v b="$(instructions "${b[@]}")" \
-        'BEGIN { printf "%-42s %6.2f (%d against %d million)\n", label, a / b, a, b }'
+        -v goal="$goal" 'BEGIN {
+        printf "%-42s %6.3f (%d against %d million)", label, a / b, a, b
+        if (goal != "") printf "  goal at most %s: %s", goal, a / b <= goal ? "met" : "NOT MET"
+        printf "\n" }'
 }
 count "capture / fc-match" "$glyphmill" "DejaVu Sans" :: fc-match "DejaVu Sans"
 count "--font-file / capture, 3000 extra families" "${extra[@]}" "$glyphmill" \
@@ -212,8 +220,8 @@ if wanted "--chars-from"; then
     compare "--chars-from 1 MB / the same set by --unicode" most 1.05 \
         "$glyphmill" "${from[@]}" -o a.c "DejaVu Sans" :: \
         "$glyphmill" --unicode "$points" -o b.c "DejaVu Sans"
-    count "--chars-from 1 MB / the same set by --unicode" "$glyphmill" "${from[@]}" -o a.c \
-        "DejaVu Sans" :: "$glyphmill" --unicode "$points" -o b.c "DejaVu Sans"
+    count "--chars-from 1 MB / the same set by --unicode" most 1.05 "$glyphmill" "${from[@]}" \
+        -o a.c "DejaVu Sans" :: "$glyphmill" --unicode "$points" -o b.c "DejaVu Sans"
 fi
 
 echo "== lv_font_conv doing the same job (times faster)"

@@ -75,8 +75,7 @@ void add_code_ranges(const std::vector<NumberRange>& ranges, CodeSet& set) {
     for (const NumberRange& range : ranges) add_range(set, range.first, range.last);
 }
 
-// Decodes one UTF-8 sequence at text[i]; 0 when it is not the shortest form of a code point.
-static size_t decode_utf8(const std::string& text, size_t i, uint32_t* point) {
+size_t decode_utf8(const std::string& text, size_t i, uint32_t* point) {
     unsigned char lead = static_cast<unsigned char>(text[i]);
     size_t length = lead < 0x80                    ? 1
                     : lead >= 0xC2 && lead <= 0xDF ? 2
@@ -119,8 +118,8 @@ bool add_text_characters(const std::string& text, const char* where, CodeSet& se
     return true;
 }
 
-bool choose_code_points(const CaptureOptions& options, std::vector<uint32_t>& points,
-                        std::string& error) {
+bool choose_code_points(const CaptureOptions& options, const UiText& ui,
+                        std::vector<uint32_t>& points, std::string& error) {
     points.clear();
     CodeSet set;
     add_code_ranges(options.unicode, set);
@@ -140,6 +139,8 @@ bool choose_code_points(const CaptureOptions& options, std::vector<uint32_t>& po
     }
     for (const std::string& path : options.chars_from)
         if (!add_characters_from(path, set, error)) return false;
+    for (uint32_t point : ui.points)
+        if (!is_control_character(point)) add_code_point(set, point);
     // The surrogates fill whole words of the set, U+D800 being a multiple of 64.
     std::fill(set.bits.begin() + 0xD800 / 64, set.bits.begin() + 0xE000 / 64, 0);
     points = code_points_of(set);
@@ -180,4 +181,10 @@ bool is_control_character(uint32_t point) {
 bool is_bidi_control(uint32_t point) {
     return point == 0x061C || point == 0x200E || point == 0x200F ||
            (point >= 0x202A && point <= 0x202E) || (point >= 0x2066 && point <= 0x2069);
+}
+
+bool shows_as_itself(uint32_t point) {
+    return !is_control_character(point) && !is_bidi_control(point) && point != 0x00AD &&
+           !(point >= 0x200B && point <= 0x200D) && point != 0x2028 && point != 0x2029 &&
+           !(point >= 0x2060 && point <= 0x2065) && point != 0xFEFF && (point & 0xFFFE) != 0xFFFE;
 }

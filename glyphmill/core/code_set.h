@@ -1,6 +1,6 @@
 // The characters a Unicode capture draws: the code points of --unicode ranges, the characters
-// of --chars texts and --chars-file files, and those of the sources --chars-from reads, as one
-// ascending set.
+// of --chars texts and --chars-file files, those of the sources --chars-from reads and those
+// of the strings of --text, as one ascending set.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "options.h"
+#include "ui_text.h"
 
 constexpr uint32_t highest_code_point = 0x10FFFF;
 
@@ -40,12 +41,17 @@ bool add_text_characters(const std::string& text, const char* where, CodeSet& se
                          std::string& error);
 
 // The set the options choose, ascending and without repeats: the union of --unicode, --chars,
-// --chars-file and every --chars-from (see string_literals.h). UTF-16 surrogates (U+D800 to
-// U+DFFF) are not characters and never chosen.
+// --chars-file, every --chars-from (see string_literals.h) and the strings of --text, read
+// already into ui (empty without --text), their control characters left out. UTF-16
+// surrogates (U+D800 to U+DFFF) are not characters and never chosen.
 // False, with a one-line reason, when a file cannot be read (see read_chars_file), the
 // --chars-file is empty or not UTF-8, a --chars-from source is refused, or nothing is left.
-bool choose_code_points(const CaptureOptions& options, std::vector<uint32_t>& points,
-                        std::string& error);
+bool choose_code_points(const CaptureOptions& options, const UiText& ui,
+                        std::vector<uint32_t>& points, std::string& error);
+
+// Decodes one UTF-8 sequence at text[i] into point and returns its length; 0 when it is not
+// the shortest form of a code point.
+size_t decode_utf8(const std::string& text, size_t i, uint32_t* point);
 
 // The first character of valid UTF-8 text (as utf8_text makes it).
 uint32_t first_code_point(const char* text);
@@ -63,3 +69,10 @@ bool is_control_character(uint32_t point);
 // Unicode's Bidi_Control characters. Written raw they reorder how the text around them reads,
 // in an editor or a terminal, and GCC's -Wbidi-chars fails a -Werror build on them in a comment.
 bool is_bidi_control(uint32_t point);
+
+// Whether a message may show the character as itself, as a terminal shows it: not a control,
+// not a Bidi_Control character (which would reorder the rest of the line), not a line or
+// paragraph separator, not a format character that shows nothing (soft hyphen, zero-width
+// spaces and joiners, the byte order mark) and not a noncharacter (U+FFFE and U+FFFF of every
+// plane).
+bool shows_as_itself(uint32_t point);

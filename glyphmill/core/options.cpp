@@ -124,6 +124,7 @@ enum GlyphmillOption {
     option_chars,
     option_chars_file,
     option_chars_from,
+    option_text,
     option_output,
     option_name,
     option_exit_zero,
@@ -163,9 +164,13 @@ static const OptionRow option_rows[] = {
      option_chars_file},
     {"--chars-from", nullptr, "FILE",
      "the characters of the string literals of the C or C++\nsource FILE, or of the translations "
-     "of the gettext\ncatalogue FILE (.po); once for each file. These four\ncombine, and not with "
-     "--charset or --range",
+     "of the gettext\ncatalogue FILE (.po); once for each file",
      option_chars_from, true},
+    {"--text", nullptr, "FILE",
+     "the characters of the UTF-8 FILE of strings, one a line,\neach after its field's width in "
+     "pixels and a tab where\nit has one (80<TAB>Save); a string wider than its field\nis named, "
+     "and refused with --strict. These five\ncombine, and not with --charset or --range",
+     option_text},
     {"-o", nullptr, "PATH",
      "write PATH, or the usual name into the folder PATH; - is\nstandard output", option_output},
     {"--name", nullptr, "TAG", "name the identifiers (and the file) after the C identifier\nTAG",
@@ -329,6 +334,8 @@ static bool apply_option(const OptionRow& row, const char* value, CaptureOptions
         if (!*value) return refuse(error, "--chars-from takes a file name");
         options.chars_from.push_back(value);
         return true;
+    case option_text:
+        return set_file(row.name, value, "file name", options.text, error);
     case option_name:
         return set_name(value, options, error);
     case option_bold:
@@ -379,7 +386,7 @@ static bool check_face_words(const char* face, std::string& error) {
 
 bool unicode_capture(const CaptureOptions& options) {
     return !options.unicode.empty() || options.chars_given || options.chars_file_given ||
-           !options.chars_from.empty();
+           !options.chars_from.empty() || !options.text.empty();
 }
 
 bool parse_options(const char* tail, CaptureOptions& options, std::string& error) {
@@ -432,11 +439,10 @@ bool parse_options(const char* tail, CaptureOptions& options, std::string& error
         options.size_given = true;
     }
     if (unicode_capture(options) && (options.charset_given || options.range_given))
-        return refuse(
-            error,
-            "--unicode, --chars, --chars-file and --chars-from choose the codes themselves; they "
-            "do not go with %s",
-            options.charset_given ? "--charset" : "--range");
+        return refuse(error,
+                      "--unicode, --chars, --chars-file, --chars-from and --text choose the codes "
+                      "themselves; they do not go with %s",
+                      options.charset_given ? "--charset" : "--range");
     // The compact format keys its glyphs by code point, which a code page's codes are not.
     if (options.format == FileFormat::compact && !unicode_capture(options))
         return refuse(error, "--format compact takes the characters by code point: choose them "

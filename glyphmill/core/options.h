@@ -51,6 +51,7 @@ struct CaptureOptions {
     bool chars_file_given;
     std::string chars_file;
     std::vector<std::string> chars_from; // sources whose literals give characters, each once
+    std::string text;                    // the file of the interface's strings; empty: none
 };
 
 // Whether the options ask for a capture by code point rather than through a code page.

@@ -106,6 +106,17 @@ static constexpr std::array<bool, 256> plain_in_literal = [] {
     return plain;
 }();
 
+// Bytes of code that mean nothing to the reader once a word or a run of literals has ended:
+// blanks, operators and punctuation; not a quote, a comment's slash, a directive's #, a line
+// end or a backslash that may join two lines.
+static constexpr std::array<bool, 256> plain_in_code = [] {
+    std::array<bool, 256> plain{};
+    for (int c = 0; c < 0x80; ++c)
+        plain[size_t(c)] = byte_kinds[size_t(c)] != word && c != '"' && c != '\'' && c != '/' &&
+                           c != '#' && c != '\\' && c != '\n';
+    return plain;
+}();
+
 static ByteKind kind_of(int c) {
     return c < 0 ? other : byte_kinds[size_t(c)];
 }
@@ -213,8 +224,11 @@ static bool add_utf16_unit(Reading& r, uint32_t unit, int line) {
 static bool read_digits(Reading& r, int base, int least, int most, uint32_t* value) {
     uint64_t number = 0;
     int count = 0;
-    while ((most == 0 || count < most) && peek(r) >= 0 && digit_value(peek(r)) < base) {
-        number = number * uint64_t(base) + uint64_t(digit_value(take(r)));
+    while (most == 0 || count < most) {
+        int c = peek(r);
+        if (c < 0 || digit_value(c) >= base) break;
+        ++r.at; // a digit, which ends no line
+        number = number * uint64_t(base) + uint64_t(digit_value(c));
         if (number > 0xFFFFFFFFu) number = 0xFFFFFFFFu;
         ++count;
     }
@@ -234,14 +248,20 @@ static bool read_delimited(Reading& r, int line, char letter, int base, uint32_t
 
 // The escape after a backslash, as a unit of the literal's encoding (\x and octal) or as a code
 // point (\u, \U); *point tells which.
+// The value of each simple escape's letter (\n, \", \e and the rest), 0 for a letter of none.
+static constexpr std::array<unsigned char, 256> simple_escapes = [] {
+    std::array<unsigned char, 256> values{};
+    const char letters[] = "'\"?\\abfnrtveE";
+    const unsigned char meanings[] = {'\'', '"', '?', '\\', 7, 8, 12, 10, 13, 9, 11, 27, 27};
+    for (size_t i = 0; i < sizeof meanings; ++i) values[size_t(letters[i])] = meanings[i];
+    return values;
+}();
+
 static bool read_escape(Reading& r, int line, uint32_t* value, bool* point) {
-    static const char simple[] = "'\"?\\abfnrtveE";
-    static const unsigned char simple_values[] = {'\'', '"', '?', '\\', 7,  8, 12,
-                                                  10,   13,  9,   11,   27, 27};
     *point = false;
     int c = take(r);
-    if (c > 0 && strchr(simple, c)) {
-        *value = simple_values[strchr(simple, c) - simple];
+    if (c > 0 && simple_escapes[size_t(c)]) {
+        *value = simple_escapes[size_t(c)];
         return true;
     }
     if (c >= '0' && c <= '7') {
@@ -316,19 +336,87 @@ static bool add_escape(Reading& r, Encoding encoding, int line) {
     return add_point(r, value);
 }
 
+// A character of two to four bytes, whole and valid, at the start of bytes: its length, or 0
+// for anything else, which add_byte takes a byte at a time and names the fault of. Two bytes
+// from 0xC2 make U+0080 to U+07FF, never too long a form.
+__attribute__((always_inline)) static inline size_t whole_character(const unsigned char* bytes,
+                                                                    size_t left, uint32_t* point) {
+    auto continues = [](unsigned char byte) { return (byte & 0xC0) == 0x80; };
+    if (left >= 2 && bytes[0] >= 0xC2 && bytes[0] <= 0xDF && continues(bytes[1])) {
+        *point = ((bytes[0] & 0x1Fu) << 6) | (bytes[1] & 0x3Fu);
+        return 2;
+    }
+    if (left >= 3 && (bytes[0] & 0xF0) == 0xE0 && continues(bytes[1]) && continues(bytes[2])) {
+        uint32_t value =
+            ((bytes[0] & 0x0Fu) << 12) | ((bytes[1] & 0x3Fu) << 6) | (bytes[2] & 0x3Fu);
+        if (value < 0x800 || (value >= 0xD800 && value <= 0xDFFF)) return 0;
+        *point = value;
+        return 3;
+    }
+    if (left >= 4 && bytes[0] >= 0xF0 && bytes[0] <= 0xF4 && continues(bytes[1]) &&
+        continues(bytes[2]) && continues(bytes[3])) {
+        uint32_t value = ((bytes[0] & 0x07u) << 18) | ((bytes[1] & 0x3Fu) << 12) |
+                         ((bytes[2] & 0x3Fu) << 6) | (bytes[3] & 0x3Fu);
+        if (value < 0x10000 || value > highest_code_point) return 0;
+        *point = value;
+        return 4;
+    }
+    return 0;
+}
+
+// Most of a literal is plain ASCII, which needs nothing decoded, and whole UTF-8 characters:
+// runs of them at once, while nothing waits to be finished. A backslash, a quote, a control or
+// a byte that begins no whole character is left to the caller. No backslash can join lines
+// inside a character, as no byte of one is ASCII.
+__attribute__((always_inline)) static inline void read_plain_text(Reading& r) {
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(r.text.data());
+    size_t at = r.at, size = r.text.size();
+    if (r.set) {
+        // Straight into the set's words; the characters of two bytes, most of the rest, on a
+        // short path of their own. From U+00A0 up no character is a control.
+        uint64_t* bits = r.set->bits.data();
+        for (;;) {
+            unsigned char b = 0;
+            while (at < size && plain_in_literal[b = bytes[at]]) {
+                bits[b / 64] |= uint64_t(1) << (b % 64);
+                ++at;
+            }
+            uint32_t point = 0;
+            size_t length = 0;
+            if (at + 1 < size && b >= 0xC2 && b <= 0xDF && (bytes[at + 1] & 0xC0) == 0x80) {
+                point = ((b & 0x1Fu) << 6) | (bytes[at + 1] & 0x3Fu);
+                length = 2;
+            } else {
+                length = at < size ? whole_character(bytes + at, size - at, &point) : 0;
+                if (length == 0) break;
+            }
+            if (point >= 0xA0) bits[point / 64] |= uint64_t(1) << (point % 64);
+            at += length;
+        }
+        r.at = at;
+        return;
+    }
+    for (;;) {
+        for (; at < size && plain_in_literal[bytes[at]]; ++at) r.points.push_back(bytes[at]);
+        uint32_t point = 0;
+        size_t length = at < size ? whole_character(bytes + at, size - at, &point) : 0;
+        if (length == 0) break;
+        emit(r, point);
+        at += length;
+    }
+    r.at = at;
+}
+
 // The literal after its opening quote, up to the closing one.
 static bool read_quoted(Reading& r, Encoding encoding, int quote, int start_line) {
     for (;;) {
         int line = r.line;
-        // Most of a literal is plain ASCII, which needs nothing decoded: a run of it at once.
         if (r.utf8.needed == 0 && r.high_surrogate == 0) {
-            size_t end = r.at;
-            while (end < r.text.size() && plain_in_literal[static_cast<unsigned char>(r.text[end])])
-                ++end;
-            if (r.set)
-                for (; r.at < end; ++r.at)
-                    add_code_point(*r.set, static_cast<unsigned char>(r.text[r.at]));
-            for (; r.at < end; ++r.at) r.points.push_back(static_cast<unsigned char>(r.text[r.at]));
+            read_plain_text(r);
+            if (r.at < r.text.size() && r.text[r.at] == quote) {
+                ++r.at;
+                return true;
+            }
         }
         int c = take(r);
         if (c == quote) return true;
@@ -358,9 +446,24 @@ static bool read_raw(Reading& r, int start_line) {
     closing += '"';
     size_t end = r.text.find(closing, open + 1);
     if (end == std::string::npos) return fault(r, start_line, "a raw string is not ended");
-    for (size_t i = open + 1; i < end; ++i) {
-        if (!add_byte(r, static_cast<unsigned char>(r.text[i]), r.line)) return false;
-        if (r.text[i] == '\n') ++r.line;
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(r.text.data());
+    for (size_t i = open + 1; i < end;) {
+        // Whole characters at once where nothing waits to be finished; the rest, and every
+        // fault, a byte at a time.
+        uint32_t point = 0;
+        size_t length = r.utf8.needed == 0 && r.high_surrogate == 0
+                            ? bytes[i] < 0x80 ? 1 : whole_character(bytes + i, end - i, &point)
+                            : 0;
+        if (length == 1) {
+            emit(r, bytes[i]);
+        } else if (length) {
+            emit(r, point);
+        } else {
+            if (!add_byte(r, bytes[i], r.line)) return false;
+            length = 1;
+        }
+        if (bytes[i] == '\n') ++r.line;
+        i += length;
     }
     r.at = end + closing.size();
     return true;
@@ -389,23 +492,38 @@ static bool ends_in_backslash(const std::string& text, size_t line_end) {
 }
 
 static void skip_line_comment(Reading& r) {
-    for (; r.at < r.text.size(); ++r.at) {
-        if (r.text[r.at] != '\n') continue;
+    for (;;) {
+        const void* end = memchr(r.text.data() + r.at, '\n', r.text.size() - r.at);
+        if (!end) {
+            r.at = r.text.size();
+            return;
+        }
+        r.at = size_t(static_cast<const char*>(end) - r.text.data());
         if (!ends_in_backslash(r.text, r.at)) return;
         ++r.line;
+        ++r.at;
     }
 }
 
 // After the opening /*: false when no */ ends it.
 static bool skip_block_comment(Reading& r) {
+    const char* text = r.text.data();
     while (r.at < r.text.size()) {
-        char c = r.text[r.at++];
-        if (c == '\n') ++r.line;
-        if (c == '*' && peek(r) == '/') {
+        const void* star = memchr(text + r.at, '*', r.text.size() - r.at);
+        size_t end = star ? size_t(static_cast<const char*>(star) - text) : r.text.size();
+        for (const char* line_end = text + r.at;
+             (line_end =
+                  static_cast<const char*>(memchr(line_end, '\n', end - size_t(line_end - text))));
+             ++line_end)
+            ++r.line;
+        if (!star) break;
+        r.at = end + 1;
+        if (peek(r) == '/') {
             take(r);
             return true;
         }
     }
+    r.at = r.text.size();
     return false;
 }
 
@@ -425,6 +543,32 @@ static Directive read_directive(Reading& r) {
             }
     }
     return Directive::passed;
+}
+
+// Past the bytes that the table marks, in locals: r.at is a size_t, which a store could take
+// for the text's own length.
+static void skip_marked(Reading& r, const std::array<bool, 256>& marked) {
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(r.text.data());
+    size_t at = r.at, size = r.text.size();
+    while (at < size && marked[bytes[at]]) ++at;
+    r.at = at;
+}
+
+static constexpr std::array<bool, 256> blank_bytes = [] {
+    std::array<bool, 256> blanks{};
+    for (int c = 0; c < 256; ++c) blanks[size_t(c)] = byte_kinds[size_t(c)] == blank;
+    return blanks;
+}();
+
+static constexpr std::array<bool, 256> word_bytes = [] {
+    std::array<bool, 256> words{};
+    for (int c = 0; c < 256; ++c) words[size_t(c)] = byte_kinds[size_t(c)] == word;
+    return words;
+}();
+
+// Blanks change nothing where no word is being read.
+static void skip_blanks(Reading& r) {
+    skip_marked(r, blank_bytes);
 }
 
 static bool encoding_of_prefix(std::string_view prefix, Encoding* encoding) {
@@ -473,7 +617,84 @@ bool add_literal_characters(const std::string& text, const std::string& path, Co
     bool line_start = true;    // the line holds nothing but blanks and comments so far
     bool after_extern = false; // extern "C" names a language
     Directive directive = Directive::none;
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text.data());
     for (;;) {
+        // The common tokens, read straight from the text where no word is open: they are what the
+        // general steps below would make of them, without a byte's look at each step.
+        if (!in_word && r.at < text.size()) {
+            unsigned char b = bytes[r.at];
+            if (is_blank(b)) {
+                skip_blanks(r);
+                continue;
+            }
+            if (plain_in_code[b]) {
+                if (!end_run(r)) return false;
+                after_extern = false;
+                line_start = false;
+                skip_marked(r, plain_in_code);
+                continue;
+            }
+            if (b == '\n') {
+                ++r.at;
+                ++r.line;
+                if (directive != Directive::none && !end_run(r)) return false;
+                line_start = true;
+                directive = Directive::none;
+                skip_blanks(r);
+                continue;
+            }
+            std::string_view prefix;
+            if (is_word_byte(b)) {
+                size_t start = r.at;
+                skip_marked(r, word_bytes);
+                line_start = false;
+                int next = r.at < text.size() ? bytes[r.at] : -1;
+                bool digits = b >= '0' && b <= '9';
+                // A line joined inside the word, or a digit separator, is the general steps' to
+                // read.
+                if (next == '\\' || (next == '\'' && digits)) {
+                    in_word = true;
+                    word_start = start;
+                    word_end = r.at;
+                    number = digits;
+                    continue;
+                }
+                std::string_view word = std::string_view(text).substr(start, r.at - start);
+                if (next != '"' && next != '\'') {
+                    after_extern = word == "extern";
+                    if (!end_run(r)) return false;
+                    continue;
+                }
+                prefix = digits ? "" : word;
+                after_extern = false;
+                b = static_cast<unsigned char>(next);
+            }
+            if (b == '"' || b == '\'') {
+                int line = r.line;
+                bool passed = directive == Directive::passed || after_extern;
+                ++r.at;
+                // A string without prefix is read here, its plain text at once and the rest by
+                // read_quoted, as read_literal would read it.
+                if (b == '"' && prefix.empty() && !passed) {
+                    r.set = &set;
+                    if (r.utf8.needed == 0 && r.high_surrogate == 0) read_plain_text(r);
+                    bool read = r.at < text.size() && bytes[r.at] == '"'
+                                    ? (++r.at, true)
+                                    : read_quoted(r, Encoding::narrow, '"', line);
+                    r.set = nullptr;
+                    if (!read) return false;
+                    line_start = false;
+                    after_extern = false;
+                    skip_blanks(r);
+                    continue;
+                }
+                if (!read_literal(r, b, prefix, passed, line, set)) return false;
+                line_start = false;
+                after_extern = false;
+                skip_blanks(r);
+                continue;
+            }
+        }
         int line = r.line;
         int c = take(r);
         if (is_word_byte(c)) {
@@ -483,8 +704,7 @@ bool add_literal_characters(const std::string& text, const std::string& path, Co
                 number = c >= '0' && c <= '9';
             }
             // The rest of the word at once: a line joined inside a word makes it no prefix.
-            while (r.at < text.size() && is_word_byte(static_cast<unsigned char>(text[r.at])))
-                ++r.at;
+            skip_marked(r, word_bytes);
             word_end = r.at;
             line_start = false;
             continue;
@@ -499,6 +719,7 @@ bool add_literal_characters(const std::string& text, const std::string& path, Co
             in_word = false;
             line_start = false;
             after_extern = false;
+            skip_blanks(r);
             continue;
         }
         if (in_word) {
@@ -512,10 +733,11 @@ bool add_literal_characters(const std::string& text, const std::string& path, Co
             if (directive != Directive::none && !end_run(r)) return false;
             line_start = true;
             directive = Directive::none;
+            skip_blanks(r);
             continue;
         }
         if (is_blank(c)) {
-            while (r.at < text.size() && is_blank(static_cast<unsigned char>(text[r.at]))) ++r.at;
+            skip_blanks(r);
             continue;
         }
         if (c == '/' && peek(r) == '/') {
@@ -531,6 +753,8 @@ bool add_literal_characters(const std::string& text, const std::string& path, Co
         after_extern = false;
         if (c == '#' && line_start) directive = read_directive(r);
         line_start = false;
+        // Blanks and punctuation that follow would change nothing more.
+        skip_marked(r, plain_in_code);
     }
     return end_run(r);
 }

@@ -5,19 +5,9 @@
 #include "options.h"
 
 #include <cstdint>
+#include <vector>
 
 constexpr int named_at_most = 10;
-
-// Whether the line shows the character as itself, as a terminal shows it: not a control, not one of
-// Unicode's Bidi_Control characters (which would reorder the rest of the line), not a line or
-// paragraph separator, not a format character that shows nothing (soft hyphen, zero-width spaces
-// and joiners, the byte order mark) and not a noncharacter (U+FFFE and U+FFFF of every plane). The
-// others are named by their code point alone.
-static bool shows_as_itself(uint32_t point) {
-    return !is_control_character(point) && !is_bidi_control(point) && point != 0x00AD &&
-           !(point >= 0x200B && point <= 0x200D) && point != 0x2028 && point != 0x2029 &&
-           !(point >= 0x2060 && point <= 0x2065) && point != 0xFEFF && (point & 0xFFFE) != 0xFFFE;
-}
 
 // Whether the face has a glyph of its own for the character; a character above U+FFFF goes
 // as its surrogate pair, and lacks a glyph where either unit is marked.
@@ -33,11 +23,12 @@ static bool has_glyph(HDC dc, uint32_t point) {
     return true;
 }
 
-static void count(HDC dc, uint32_t point, const char* code, MissingGlyphs& missing) {
+static void count(bool drawn, uint32_t point, const char* code, MissingGlyphs& missing) {
     ++missing.characters;
-    if (has_glyph(dc, point)) return;
+    if (drawn) return;
     if (++missing.missing > named_at_most) return;
     if (!missing.named.empty()) missing.named += ", ";
+    // A character that does not show as itself is named by its code point alone.
     std::string shown = shows_as_itself(point) ? utf8_text(point) + " (" : "(";
     missing.named += shown + format_text("U+%04X%s)", unsigned(point), code);
 }
@@ -45,33 +36,66 @@ static void count(HDC dc, uint32_t point, const char* code, MissingGlyphs& missi
 // The code page of the character set the face is drawn in (TranslateCharsetInfo reads the
 // character set's own code page; the OEM set has the system's OEM code page); 0 for a
 // character set that has none.
-static UINT drawn_code_page(HDC dc) {
-    TEXTMETRICA metrics;
-    if (!GetTextMetricsA(dc, &metrics)) return 0;
+static UINT drawn_code_page(const TEXTMETRICA& metrics) {
     CHARSETINFO info;
     DWORD* charset = reinterpret_cast<DWORD*>(uintptr_t(metrics.tmCharSet));
     if (TranslateCharsetInfo(charset, &info, TCI_SRCCHARSET)) return info.ciACP;
     return metrics.tmCharSet == OEM_CHARSET ? CP_OEMCP : 0;
 }
 
-// A face of outlines has a character map that GetGlyphIndicesW reads. A bitmap face (FON, and
-// BDF or PCF where the system reads them) has none: it draws each code of its range, and under
-// Wine GetGlyphIndicesW marks nearly all its characters missing although it draws them.
-static bool has_character_map(HDC dc) {
-    TEXTMETRICA metrics;
-    return GetTextMetricsA(dc, &metrics) &&
-           (metrics.tmPitchAndFamily & (TMPF_VECTOR | TMPF_TRUETYPE)) != 0;
+// Whether Windows finds the face's characters in a Unicode character map, as GetGlyphIndicesW
+// reads it: a face of outlines (tmPitchAndFamily's TMPF_VECTOR or TMPF_TRUETYPE) has one, and
+// so has any face whose map GetFontUnicodeRanges lists (on Linux, a BDF or PCF font of Unicode
+// encoding). Windows' bitmap faces (FON) list no range: their characters are bytes of their
+// character set.
+static bool has_character_map(HDC dc, const TEXTMETRICA& metrics) {
+    if (metrics.tmPitchAndFamily & (TMPF_VECTOR | TMPF_TRUETYPE)) return true;
+    DWORD size = GetFontUnicodeRanges(dc, nullptr);
+    if (size < sizeof(GLYPHSET)) return false;
+    std::vector<unsigned char> list(size);
+    GLYPHSET* ranges = reinterpret_cast<GLYPHSET*>(list.data());
+    return GetFontUnicodeRanges(dc, ranges) == size && ranges->cRanges > 0;
+}
+
+// A bitmap face draws code c's own glyph when c lies in its range (tmFirstChar to tmLastChar)
+// and its default glyph, the box, for any other code.
+static bool in_range(const TEXTMETRICA& metrics, unsigned code) {
+    return code >= metrics.tmFirstChar && code <= metrics.tmLastChar;
+}
+
+// By code point, a bitmap face draws the byte that its character set's code page gives the
+// character, converted without best fit: a character the code page lacks (WideCharToMultiByte
+// says it used the default character), or one above U+FFFF, is drawn as the box, and so is a
+// byte outside the face's range. Wine draws U+0100 as MS Sans Serif's box, not as the A that a
+// best-fit conversion would give.
+static bool bitmap_has_point(const TEXTMETRICA& metrics, UINT code_page, uint32_t point) {
+    if (point > 0xFFFF) return false;
+    WCHAR wide = WCHAR(point);
+    char byte = 0;
+    BOOL used_default = 0;
+    return WideCharToMultiByte(code_page, WC_NO_BEST_FIT_CHARS, &wide, 1, &byte, 1, nullptr,
+                               &used_default) == 1 &&
+           !used_default && in_range(metrics, (unsigned char)byte);
 }
 
 MissingGlyphs find_missing_glyphs(HDC dc, const CapturedFont& captured) {
     MissingGlyphs missing = {0, 0, ""};
-    if (!has_character_map(dc)) return missing;
+    TEXTMETRICA metrics;
+    if (!GetTextMetricsA(dc, &metrics)) return missing;
+    bool mapped = has_character_map(dc, metrics);
+    UINT code_page = drawn_code_page(metrics);
     if (!captured.chosen.empty()) {
-        for (uint32_t point : captured.chosen)
-            if (!is_control_character(point)) count(dc, point, "", missing);
+        // A bitmap face of the symbol set is not checked by code point: its code page takes
+        // no used-default question.
+        if (!mapped && (!code_page || code_page == CP_SYMBOL)) return missing;
+        for (uint32_t point : captured.chosen) {
+            if (is_control_character(point)) continue;
+            bool drawn =
+                mapped ? has_glyph(dc, point) : bitmap_has_point(metrics, code_page, point);
+            count(drawn, point, "", missing);
+        }
         return missing;
     }
-    UINT code_page = drawn_code_page(dc);
     if (!code_page) return missing;
     // Every byte of the symbol code page is a character (U+F000 plus the byte); in any other
     // a byte without a character fails the conversion.
@@ -82,7 +106,8 @@ MissingGlyphs find_missing_glyphs(HDC dc, const CapturedFont& captured) {
         if (MultiByteToWideChar(code_page, flags, &byte, 1, &point, 1) != 1 ||
             is_control_character(point))
             continue;
-        count(dc, point, format_text(", 0x%02x", code).c_str(), missing);
+        bool drawn = mapped ? has_glyph(dc, point) : in_range(metrics, unsigned(code));
+        count(drawn, point, format_text(", 0x%02x", code).c_str(), missing);
     }
     return missing;
 }

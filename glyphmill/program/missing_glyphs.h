@@ -1,7 +1,8 @@
 // Characters the face has no glyph for. Windows draws each of them as the face's default glyph
 // (its box) without a word, so the capture would hold boxes the user learns of on the device;
-// this finds them as Windows decides it: the face's own character map, with the rules by which
-// a symbol face and a code page reach it, asked through GetGlyphIndicesW.
+// this finds them as Windows decides it: a face with a character map by that map, with the
+// rules by which a symbol face and a code page reach it, asked through GetGlyphIndicesW; a
+// bitmap face by the byte its code page gives the character and the face's range of codes.
 #pragma once
 
 #include <windows.h>
@@ -19,7 +20,7 @@ struct MissingGlyphs {
 // The characters of the capture in the face selected into dc: its chosen code points, or each
 // code's character in the code page that the face is drawn in. Controls (below U+0020, U+007F
 // to U+009F), which no face draws as characters, and codes that the code page gives no
-// character, are not counted; nor is any character of a bitmap face, which has no character map.
+// character, are not counted; nor is a code point drawn in a bitmap face of the symbol set.
 MissingGlyphs find_missing_glyphs(HDC dc, const CapturedFont& captured);
 
 // The line that tells the user, with the face's name escaped and the characters named as

@@ -30,6 +30,7 @@
 #include "options.h"
 #include "output_files.h"
 #include "private_font.h"
+#include "ui_text.h"
 #include "window_glyphs.h"
 
 // What the window procedure needs of the run; set up at its start, so that a run can follow
@@ -46,6 +47,7 @@ struct Run {
     int status;            // the run's exit status, once the paint handler has settled it
     bool painted;
     bool in_loop; // the message loop runs
+    UiText ui;    // the strings of --text
 };
 
 static Run run;
@@ -157,7 +159,19 @@ static std::vector<InputFile> files_read() {
         inputs.push_back({options.chars_file, "the --chars-file being read"});
     for (const std::string& source : options.chars_from)
         inputs.push_back({source, "a --chars-from source being read"});
+    if (!options.text.empty()) inputs.push_back({options.text, "the --text being read"});
     return inputs;
+}
+
+// The lines that name each string wider than its field, in the order of the file.
+static std::vector<std::string> too_wide_strings() {
+    std::vector<std::string> lines;
+    for (const UiString& string : run.ui.strings) {
+        int64_t width = ui_string_width(captured, run.ui, string);
+        if (string.field && width > int64_t(string.field))
+            lines.push_back(too_wide_line(run.ui, string, width));
+    }
+    return lines;
 }
 
 // The capture through the window's glyphs: into tables, checked, made into the files' bytes,
@@ -194,6 +208,15 @@ static int capture_with(const GlyphSource& source, HDC dc, const LOGFONTA& descr
         discard_outputs();
         return fail_escaped(missing_line);
     }
+    std::vector<std::string> too_wide = too_wide_strings();
+    if (!too_wide.empty() && options.strict) {
+        discard_outputs();
+        for (const std::string& line : too_wide) say_escaped(line);
+        return fail(too_wide.size() == 1
+                        ? std::string("--strict refuses a string wider than its field")
+                        : format_text("--strict refuses %zu strings wider than their fields",
+                                      too_wide.size()));
+    }
     // Every code drawn is measured, by code point or by its one-byte code.
     std::vector<uint32_t> codes = captured.chosen;
     if (captured.chosen.empty())
@@ -209,7 +232,7 @@ static int capture_with(const GlyphSource& source, HDC dc, const LOGFONTA& descr
         return fail(format_text("cannot capture %s: %s", description.lfFaceName, error.c_str()));
     }
     std::string preview;
-    if (!options.preview.empty() && !write_preview(captured, preview)) {
+    if (!options.preview.empty() && !write_preview(captured, run.ui, preview)) {
         discard_outputs();
         return fail(output_failure(Output::preview, "out of memory"));
     }
@@ -221,6 +244,10 @@ static int capture_with(const GlyphSource& source, HDC dc, const LOGFONTA& descr
     }
     if (missing.missing) say_escaped(missing_line);
     report_ink_loss(loss);
+    for (const std::string& line : too_wide) say_escaped(line);
+    if (!options.preview.empty() && run.ui.strings.size() > size_t(preview_strings_at_most))
+        say(format_text("the preview draws the first %d of the %zu strings of %s",
+                        preview_strings_at_most, run.ui.strings.size(), options.text.c_str()));
     return options.exit_zero ? 0 : 1;
 }
 
@@ -336,7 +363,8 @@ static int capture_font_of_tail(const char* tail) {
 #endif
     if (options.action == Action::help) return print_text(usage().c_str());
     if (options.action == Action::version) return print_text("glyphmill " GLYPHMILL_VERSION "\n");
-    if (unicode_capture(options) && !choose_code_points(options, captured.chosen, error))
+    if (!options.text.empty() && !read_ui_text(options.text, run.ui, error)) return fail(error);
+    if (unicode_capture(options) && !choose_code_points(options, run.ui, captured.chosen, error))
         return fail(error);
     if (font_number(options.face_tail) == 0 && !check_font_size(options, error)) return fail(error);
     if (!register_grabber_class()) return fail("cannot open the capture window");
@@ -387,7 +415,7 @@ static int capture_font_of_tail(const char* tail) {
 }
 
 int glyphmill_run(HINSTANCE instance, const char* tail, FILE* out, FILE* err) {
-    run = Run{instance, nullptr, nullptr, CaptureOptions{}, out, err, "", "", 0, false, false};
+    run = Run{instance, nullptr, nullptr, CaptureOptions{}, out, err, "", "", 0, false, false, {}};
     captured.chosen.clear();
     use_standard_output(out);
     int status = capture_font_of_tail(tail);

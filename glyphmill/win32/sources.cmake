@@ -9,6 +9,7 @@ set(glyphmill_win32_sources
     api/user32_window.cpp
     api/kernel32.cpp
     fonts/code_pages.cpp
+    fonts/complex_scripts.cpp
     fonts/ansi_names.cpp
     fonts/font_match.cpp
     fonts/windows_faces.cpp

@@ -3,7 +3,8 @@
 #include "png_file.h"
 
 #include <algorithm>
-
+#include <cinttypes>
+#include <cstdio>
 #include <vector>
 
 struct Color {
@@ -35,6 +36,8 @@ static const unsigned char digits[16][digit_height] = {
     {5, 5, 7, 1, 1}, {7, 4, 7, 1, 7}, {7, 4, 7, 5, 7}, {7, 1, 2, 2, 2},
     {7, 5, 7, 5, 7}, {7, 5, 7, 1, 7}, {2, 5, 7, 5, 5}, {6, 5, 6, 5, 6},
     {3, 4, 4, 4, 3}, {6, 5, 5, 5, 6}, {7, 4, 6, 4, 7}, {7, 4, 6, 4, 4}};
+// The slash between a string's width and its field, drawn as the digits are.
+static const unsigned char slash[digit_height] = {1, 1, 2, 4, 4};
 
 // The sheet has a handful of colours, so each pixel is an index into its palette: a third of
 // the bytes of RGB to fill and to compress.
@@ -64,12 +67,17 @@ static void fill(Sheet& sheet, int left, int top, int width, int height, Color c
     }
 }
 
-static void draw_digit(Sheet& sheet, int left, int top, int digit) {
+static void draw_figure(Sheet& sheet, int left, int top,
+                        const unsigned char (&rows)[digit_height]) {
     for (int y = 0; y < digit_height; ++y)
         for (int x = 0; x < digit_width; ++x)
-            if (digits[digit][y] & (4 >> x))
+            if (rows[y] & (4 >> x))
                 fill(sheet, left + x * digit_scale, top + y * digit_scale, digit_scale, digit_scale,
                      label);
+}
+
+static void draw_digit(Sheet& sheet, int left, int top, int digit) {
+    draw_figure(sheet, left, top, digits[digit]);
 }
 
 // Small fonts are drawn larger, so that an 8-pixel font is as easy to read as a 32-pixel one.
@@ -87,8 +95,11 @@ static void lay_out_rows(PreviewLayout& layout, int widest, int tallest) {
     layout.slot_height = padding + tallest * layout.scale + bar_gap + tick_height + padding;
     layout.grid_left = margin + layout.label_digits * digit_step + padding;
     layout.grid_top = margin + digit_height * digit_scale + padding;
+    layout.tallest = tallest;
+    layout.strings = 0;
     layout.width = layout.grid_left + preview_columns * layout.slot_width + margin;
     layout.height = layout.grid_top + layout.rows * layout.slot_height + margin;
+    layout.strings_top = layout.height;
 }
 
 PreviewLayout preview_layout(int first, int end, int widest, int tallest) {
@@ -121,6 +132,45 @@ void preview_cell_origin(const PreviewLayout& layout, int code, int* x, int* y) 
                   layout.row_codes.begin());
     *x = layout.grid_left + (code % preview_columns) * layout.slot_width + padding;
     *y = layout.grid_top + row * layout.slot_height + padding;
+}
+
+int64_t drawn_string_width(const PreviewLayout& layout, int64_t width) {
+    return std::min(width, int64_t(preview_string_image_width / layout.scale));
+}
+
+// The label beside a string: its width, and "/" and its field where it has one.
+static std::string string_label(const PreviewString& string) {
+    char text[48];
+    if (string.field)
+        snprintf(text, sizeof text, "%" PRId64 "/%u", string.width, unsigned(string.field));
+    else
+        snprintf(text, sizeof text, "%" PRId64, string.width);
+    return text;
+}
+
+// The label begins past the box and the field's bar, whichever reaches further, and its frame.
+static int string_label_left(const PreviewLayout& layout, const PreviewString& string, int left) {
+    int64_t reach = std::max(drawn_string_width(layout, string.width),
+                             drawn_string_width(layout, int64_t(string.field)));
+    return left + int(reach) * layout.scale + 1 + padding;
+}
+
+// A string's place is as tall as a grid place, its box as tall as a glyph's.
+void add_string_rows(PreviewLayout& layout, const std::vector<PreviewString>& strings) {
+    layout.strings = int(std::min(strings.size(), size_t(preview_strings_at_most)));
+    if (!layout.strings) return;
+    for (int i = 0; i < layout.strings; ++i) {
+        const PreviewString& string = strings[size_t(i)];
+        int label_end = string_label_left(layout, string, layout.grid_left) +
+                        int(string_label(string).size()) * digit_step;
+        layout.width = std::max(layout.width, label_end + margin);
+    }
+    layout.height = layout.strings_top + layout.strings * layout.slot_height + margin;
+}
+
+void preview_string_origin(const PreviewLayout& layout, int index, int* x, int* y) {
+    *x = layout.grid_left;
+    *y = layout.strings_top + index * layout.slot_height + padding;
 }
 
 static void draw_labels(Sheet& sheet, const PreviewLayout& layout) {
@@ -165,7 +215,53 @@ static void draw_glyph(Sheet& sheet, const PreviewLayout& layout, const Captured
     fill(sheet, left + box_width, bar_top, 1, tick_height, advance_bar);
 }
 
-bool write_preview(const CapturedFont& font, std::string& png) {
+// The glyphs of a string at their advances from the box's left edge, as far as the sheet draws
+// it; a character the font does not hold draws nothing and does not advance.
+static void draw_string(Sheet& sheet, const PreviewLayout& layout, const CapturedFont& font,
+                        const UiText& ui, const UiString& string, int index) {
+    int s = layout.scale;
+    int left, top;
+    preview_string_origin(layout, index, &left, &top);
+    PreviewString shown = {ui_string_width(font, ui, string), string.field};
+    int64_t drawn = drawn_string_width(layout, shown.width);
+    int box_width = int(drawn) * s;
+    int box_height = layout.tallest * s;
+    bool too_wide = string.field && shown.width > int64_t(string.field);
+    fill(sheet, left - 1, top - 1, box_width + 2, box_height + 2,
+         too_wide ? cut_box_edge : box_edge);
+    fill(sheet, left, top, box_width, box_height, paper);
+    int64_t pen = 0;
+    for (size_t i = string.first; i < string.first + string.count; ++i) {
+        uint32_t code = ui.points[i];
+        if (code < uint32_t(font.first) || code >= uint32_t(font.end)) continue;
+        int width = font.widths[code];
+        int height = glyph_rows(font, int(code));
+        int words = row_words(width);
+        const uint16_t* bits = font.bits + font.offsets[code];
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width && pen + x < drawn; ++x)
+                if (bits[y * words + x / 16] & column_mask[x % 16])
+                    fill(sheet, left + int(pen + x) * s, top + y * s, s, s, ink);
+        pen += width;
+    }
+    if (string.field) {
+        int bar_top = top + box_height + bar_gap;
+        int bar_width = int(drawn_string_width(layout, int64_t(string.field))) * s;
+        fill(sheet, left, bar_top, bar_width, bar_height, advance_bar);
+        fill(sheet, left - 1, bar_top, 1, tick_height, advance_bar);
+        fill(sheet, left + bar_width, bar_top, 1, tick_height, advance_bar);
+    }
+    int x = string_label_left(layout, shown, left);
+    for (char c : string_label(shown)) {
+        if (c == '/')
+            draw_figure(sheet, x, top, slash);
+        else
+            draw_digit(sheet, x, top, c - '0');
+        x += digit_step;
+    }
+}
+
+bool write_preview(const CapturedFont& font, const UiText& ui, std::string& png) {
     std::vector<int> codes;
     if (font.chosen.empty())
         for (int code = font.first; code < font.end; ++code) codes.push_back(code);
@@ -180,10 +276,16 @@ bool write_preview(const CapturedFont& font, std::string& png) {
     PreviewLayout layout = font.chosen.empty()
                                ? preview_layout(font.first, font.end, widest, tallest)
                                : code_point_layout(font.chosen, widest, tallest);
+    std::vector<PreviewString> strings;
+    for (size_t i = 0; i < ui.strings.size() && i < size_t(preview_strings_at_most); ++i)
+        strings.push_back({ui_string_width(font, ui, ui.strings[i]), ui.strings[i].field});
+    add_string_rows(layout, strings);
     Sheet sheet = {layout.width, layout.height, {}, {}};
     sheet.pixels.resize(size_t(sheet.width) * sheet.height);
     fill(sheet, 0, 0, sheet.width, sheet.height, page);
     draw_labels(sheet, layout);
     for (int code : codes) draw_glyph(sheet, layout, font, code);
+    for (int i = 0; i < layout.strings; ++i)
+        draw_string(sheet, layout, font, ui, ui.strings[size_t(i)], i);
     return write_palette_png(png, sheet.width, sheet.height, sheet.pixels, sheet.palette);
 }

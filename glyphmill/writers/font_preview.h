@@ -4,14 +4,33 @@
 // stay visible; the box of a glyph whose ink the cell cut off is framed in orange instead of
 // blue. Every font pixel becomes a square of scale by scale image pixels: pure black exactly
 // where the glyph has ink, white elsewhere in the cell; pure black appears nowhere else.
+//
+// With the strings of --text, a sheet of them follows below the grid, one row a string in the
+// order of the file: the string drawn in the captured glyphs at their advances (without
+// kerning, as the firmware draws it) in a white box as wide as its width, its field's width a
+// bar under the box, and its width in pixels beside it, "/" and the field after it where it
+// has one. A string wider than its field is framed in orange instead of blue. The sheet holds
+// the first preview_strings_at_most strings, each drawn as far as preview_string_image_width
+// image pixels take it (the number beside it is the whole width), so that no file of strings
+// makes the picture outgrow memory: the strings' part stays within 500 rows of 4096 pixels,
+// about what the largest grid takes. Without strings the sheet is the grid alone.
 #pragma once
 
 #include "capture.h"
+#include "ui_text.h"
 
 #include <string>
 #include <vector>
 
 constexpr int preview_columns = 16;
+constexpr int preview_strings_at_most = 500;
+constexpr int preview_string_image_width = 4096;
+
+// A string as the sheet shows it: its whole width, and its field (0: none).
+struct PreviewString {
+    int64_t width;
+    uint32_t field;
+};
 
 // Where everything lies on the sheet, in image pixels.
 struct PreviewLayout {
@@ -26,7 +45,10 @@ struct PreviewLayout {
     int slot_height;
     int grid_left; // the top left corner of the top row's first place
     int grid_top;
-    int width; // the whole image
+    int tallest;     // rows of the tallest glyph, and of a string's box
+    int strings;     // rows of --text strings below the grid
+    int strings_top; // the top of the first one's place
+    int width;       // the whole image
     int height;
 };
 
@@ -38,6 +60,16 @@ PreviewLayout code_point_layout(const std::vector<uint32_t>& chosen, int widest,
 // The top left image pixel of the code's cell box.
 void preview_cell_origin(const PreviewLayout& layout, int code, int* x, int* y);
 
+// Adds the rows of the strings (at most preview_strings_at_most of them) below the grid.
+void add_string_rows(PreviewLayout& layout, const std::vector<PreviewString>& strings);
+
+// The top left image pixel of the box of the string at index in the file's order.
+void preview_string_origin(const PreviewLayout& layout, int index, int* x, int* y);
+
+// The pixels of the font of a string's width (or a field) that the sheet of the layout draws.
+int64_t drawn_string_width(const PreviewLayout& layout, int64_t width);
+
 // Appends the sheet of font.first .. font.end-1, or of the chosen codes alone, (widths, offsets,
-// bits and running_offset) to png as a PNG file. Returns false when the picture cannot be made.
-bool write_preview(const CapturedFont& font, std::string& png);
+// bits and running_offset), and of the strings of ui, to png as a PNG file. Returns false when
+// the picture cannot be made.
+bool write_preview(const CapturedFont& font, const UiText& ui, std::string& png);

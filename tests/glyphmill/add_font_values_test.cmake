@@ -55,6 +55,7 @@ dollar  | CHARS "x{y}$\\" UNICODE "U+0416, 0x41-0x42" | 0024 0078 007B 007D 005C
 preview | CHARS "a" PREVIEW previews/a.png           | 0061                     |
 outside | CHARS "b" PREVIEW ${WORK_DIR}/outside.png  | 0062                     |
 sources | CHARS_FROM ui.c "po/de DE.po" CHARS "x"    | 0021 00F6 0416 0078      | 03A9 0022
+strings | TEXT "ui de.txt" CHARS "x"                 | 0053 00F6 007A 0078      | 0009 0038 0030
 ]==])
 
 set(project "${WORK_DIR}/values")
@@ -71,6 +72,7 @@ string(ASCII 239 187 191 bom)
 file(WRITE "${project}/in.txt" "${bom}Ж\n")
 file(WRITE "${project}/ui.c" "/* \"Ω\" */ puts(\"\\u00f6!\");\n")
 file(WRITE "${project}/po/de DE.po" "msgid \"Size\"\nmsgstr \"Ж\"\n")
+file(WRITE "${project}/ui de.txt" "80\tSö\tz\n")
 file(WRITE "${project}/CMakeLists.txt"
      "cmake_minimum_required(VERSION 3.25)\nproject(values LANGUAGES NONE)\n"
      "find_package(glyphmill REQUIRED)\nadd_custom_target(fonts ALL)\n"
@@ -175,6 +177,8 @@ CHARS_FROM a.c PIXELS 8 CHARS_FROM b.c             | CHARS_FROM given twice; giv
 CHARS_FROM a.c "$<1:b.c>"                          | CHARS_FROM holds a generator expression
 CHARS_FROM a.c "b\nc.c"                            | CHARS_FROM holds a line end
 CHARS_FROM a.c "" b.c                              | CHARS_FROM has an empty item
+TEXT "a;b.txt"                                     | TEXT "a;b.txt" is a list
+TEXT ui.txt PIXELS 8 TEXT de.txt                   | TEXT given twice; give each keyword once
 FONT_FILE "fonts\ttiny.bdf"                        | FONT_FILE holds a line end
 PREVIEW ../../escape.png                           | PREVIEW ../../escape.png leads out of the build folder
 PREVIEW a/../../b.png                              | PREVIEW a/../../b.png leads out of the build folder
@@ -183,6 +187,7 @@ NAME a) glyphmill_add_font(TARGET t NAME b PREVIEW glyphmill/a.c | the PREVIEW o
 NAME a PREVIEW glyphmill/a.options                 | the options of font a, ${project}/build/glyphmill/a.options, is also the PREVIEW of font a
 NAME a CHARS_FILE in.txt PREVIEW ${CMAKE_CURRENT_SOURCE_DIR}/in.txt | the CHARS_FILE of font a, ${project}/in.txt, is also the PREVIEW of font a
 NAME a CHARS_FROM b.c ui.c PREVIEW ${CMAKE_CURRENT_SOURCE_DIR}/ui.c | a CHARS_FROM file of font a, ${project}/ui.c, is also the PREVIEW of font a
+NAME a TEXT ui.txt PREVIEW ${CMAKE_CURRENT_SOURCE_DIR}/ui.txt | the TEXT of font a, ${project}/ui.txt, is also the PREVIEW of font a
 NAME a PREVIEW ${CMAKE_CURRENT_SOURCE_DIR}/f.bdf) glyphmill_add_font(TARGET t NAME b FONT_FILE f.bdf | the FONT_FILE of font b, ${project}/f.bdf, is also the PREVIEW of font a
 ]==])
 set(n 0)

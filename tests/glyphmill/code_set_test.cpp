@@ -102,7 +102,7 @@ TEST(CodeSet, RepeatsTakeNoMoreRoom) {
     CaptureOptions options{};
     ASSERT_TRUE(read_code_ranges(ranges, options.unicode, error)) << error;
     Points points;
-    ASSERT_TRUE(choose_code_points(options, points, error)) << error;
+    ASSERT_TRUE(choose_code_points(options, UiText{}, points, error)) << error;
     EXPECT_EQ(points.size(), 0x110000u - 0x800u) << "all but the surrogates";
 }
 
@@ -146,7 +146,7 @@ TEST(CodeSet, UnionOfAllThreeSortedOnce) {
     options.chars_file = path;
     Points points;
     std::string error;
-    ASSERT_TRUE(choose_code_points(options, points, error)) << error;
+    ASSERT_TRUE(choose_code_points(options, UiText{}, points, error)) << error;
     // The byte order mark is no character, and neither is any surrogate of the range.
     EXPECT_EQ(points, (Points{'A', 'B', 'C', 'D', 0x416, 0xD7FF, 0xE000}));
 
@@ -167,14 +167,14 @@ TEST(CodeSet, UnionOfAllThreeSortedOnce) {
         CaptureOptions file_only{};
         file_only.chars_file_given = true;
         file_only.chars_file = path;
-        EXPECT_FALSE(choose_code_points(file_only, points, error));
+        EXPECT_FALSE(choose_code_points(file_only, UiText{}, points, error));
         EXPECT_EQ(error, c.error);
     }
     remove(path.c_str());
 
     CaptureOptions surrogates{};
     surrogates.unicode = {{0xD800, 0xDFFF}};
-    EXPECT_FALSE(choose_code_points(surrogates, points, error));
+    EXPECT_FALSE(choose_code_points(surrogates, UiText{}, points, error));
     EXPECT_EQ(error, "the characters asked for hold none to capture (line ends and UTF-16 "
                      "surrogates are none)");
 }
@@ -224,7 +224,7 @@ TEST(CodeSet, CharsFileKindsAndBound) {
         options.chars_file = c.path;
         Points points;
         std::string error;
-        EXPECT_EQ(choose_code_points(options, points, error), c.error.empty());
+        EXPECT_EQ(choose_code_points(options, UiText{}, points, error), c.error.empty());
         EXPECT_EQ(error, c.error);
         EXPECT_EQ(points, c.points);
     }

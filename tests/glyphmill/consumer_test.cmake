@@ -57,3 +57,20 @@ file(STRINGS "${build}/glyphmill/strings.c" omega REGEX "\\(U\\+03A9\\):")
 if(NOT omega)
     message(FATAL_ERROR "strings.c lacks the Omega of main.c's new string")
 endif()
+
+# The interface's strings: the euro of ui.txt alone is captured, an edited string captures the
+# font again, and a string wider than its field fails the build with the line that names it.
+file(STRINGS "${build}/glyphmill/strings.c" euro REGEX "\\(U\\+20AC\\):")
+if(NOT euro)
+    message(FATAL_ERROR "strings.c lacks the euro sign of ui.txt")
+endif()
+file(APPEND "${WORK_DIR}/src/ui.txt" "60\tÖffnen\n")
+expect_captures("strings.c")
+file(APPEND "${WORK_DIR}/src/ui.txt" "120\tSpeichern unter als\n")
+execute_process(COMMAND "${CMAKE_COMMAND}" --build "${build}" RESULT_VARIABLE status
+                OUTPUT_VARIABLE out ERROR_VARIABLE out)
+string(CONCAT line "ui\\.txt:5: \"Speichern unter als\" is 138 pixels wide, "
+                  "18 more than its field of 120")
+if(status EQUAL 0 OR NOT out MATCHES "${line}\n")
+    message(FATAL_ERROR "a string wider than its field did not fail the build (${status}):\n${out}")
+endif()

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -19,9 +21,10 @@ struct Sheet {
     std::string png;
 };
 
-// Captures the fake font's codes first .. end-1 into a font file and its preview, and parses
-// the file back, so that the sheet is held against the tables as the file states them.
-Sheet capture_with_preview(int first, int end, int height) {
+// Captures the fake font's codes first .. end-1 into a font file and its preview, with the
+// strings of the --text file text below the grid, and parses the file back, so that the sheet
+// is held against the tables as the file states them.
+Sheet capture_with_preview(int first, int end, int height, const std::string& strings = "") {
     CapturedFont* font = new CapturedFont{};
     snprintf(font->face, sizeof font->face, "Fake");
     font->height = height;
@@ -35,7 +38,11 @@ Sheet capture_with_preview(int first, int end, int height) {
     std::string text;
     write_font_source(*font, false, text);
     Sheet sheet;
-    EXPECT_TRUE(write_preview(*font, sheet.png));
+    UiText ui;
+    if (!strings.empty()) {
+        EXPECT_TRUE(read_ui_strings(strings, "ui.txt", ui, error)) << error;
+    }
+    EXPECT_TRUE(write_preview(*font, ui, sheet.png));
     delete font;
     EXPECT_TRUE(parse_font_file(text, sheet.font, error)) << error;
     return sheet;
@@ -118,7 +125,7 @@ TEST_F(FontPreview, UnicodeSheetShowsTheChosenCodesAlone) {
     std::string error;
     ASSERT_TRUE(capture_font(source, *font, error)) << error;
     std::string sheet;
-    ASSERT_TRUE(write_preview(*font, sheet));
+    ASSERT_TRUE(write_preview(*font, UiText{}, sheet));
     delete font;
 
     PreviewLayout layout = code_point_layout(chosen, 7, 9);
@@ -127,6 +134,96 @@ TEST_F(FontPreview, UnicodeSheetShowsTheChosenCodesAlone) {
     EXPECT_TRUE(check_sheet_ink(sheet, layout, glyphs, error)) << error;
     EXPECT_EQ(code_point_layout({0x41, 0x1F600}, 7, 9).label_digits, 5);
     EXPECT_EQ(code_point_layout({0x10FFFF}, 7, 9).label_digits, 6);
+}
+
+// The strings of --text as the sheet's check knows them.
+std::vector<SheetString> sheet_strings(const std::string& text) {
+    UiText ui;
+    std::string error;
+    EXPECT_TRUE(read_ui_strings(text, "ui.txt", ui, error)) << error;
+    std::vector<SheetString> strings;
+    for (const UiString& string : ui.strings)
+        strings.push_back(
+            {std::vector<uint32_t>(ui.points.begin() + long(string.first),
+                                   ui.points.begin() + long(string.first + string.count)),
+             string.field});
+    return strings;
+}
+
+PreviewLayout grid_of(const ParsedFontFile& font) {
+    int widest = 0;
+    int tallest = 0;
+    for (const ParsedGlyph& glyph : font.glyphs) {
+        widest = std::max(widest, glyph.width);
+        tallest = std::max(tallest, glyph.height);
+    }
+    return preview_layout(font.first, font.first + font.count, widest, tallest);
+}
+
+// Below the grid each string is drawn in the captured glyphs at their advances, and nothing
+// but their ink is black; a string wider than its field is framed in orange, one that fits it
+// exactly or has none is not. A control character and a code outside the capture draw nothing.
+TEST_F(FontPreview, StringsAreDrawnAtTheirAdvancesAndTheTooWideFramed) {
+    for (int code = 0x41; code < 0x48; ++code)
+        set_fake_glyph(fake, code, block(code - 0x3C, 10, code));
+    // A = 5, B = 6, ..., G = 11 pixels wide.
+    const struct {
+        std::string line;
+        bool orange;
+    } rows[] = {
+        {"AB", false},
+        {"11	AB", false},
+        {"10	AB", true},
+        {"1	", false},
+        {"4	A	B", true},
+        {"20	GGÃ©", true},
+        {"22	GGâ¬", false},
+        {"CDEF", false},
+    };
+    std::string text;
+    std::vector<int> orange;
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        text += rows[i].line + "\n";
+        if (rows[i].orange) orange.push_back(int(i));
+    }
+    Sheet sheet = capture_with_preview(0x41, 0x48, 10, text);
+    std::vector<SheetString> strings = sheet_strings(text);
+    EXPECT_EQ(sheet_string_width(sheet.font.glyphs, strings[5]), 22);
+    std::string error;
+    EXPECT_TRUE(
+        check_string_sheet_ink(sheet.png, grid_of(sheet.font), sheet.font.glyphs, strings, error))
+        << error;
+    EXPECT_EQ(preview_orange_strings(sheet.png, grid_of(sheet.font), sheet.font.glyphs, strings),
+              orange);
+    // The check finds a string's pixel that differs.
+    strings[7].points[1] = 'E';
+    EXPECT_FALSE(
+        check_string_sheet_ink(sheet.png, grid_of(sheet.font), sheet.font.glyphs, strings, error));
+    EXPECT_NE(error.find("string 7"), std::string::npos) << error;
+}
+
+// However many and however long the strings, the sheet holds the first
+// preview_strings_at_most of them, each drawn as far as preview_string_image_width pixels of
+// the picture take it: 1024 pixels of the font at scale 4, 4096 at scale 1.
+TEST_F(FontPreview, StringsSheetIsBounded) {
+    PreviewLayout many = preview_layout('A', 'B', 7, 8);
+    add_string_rows(many, std::vector<PreviewString>(preview_strings_at_most + 5, {7, 0}));
+    EXPECT_EQ(many.strings, preview_strings_at_most);
+    EXPECT_EQ(many.height, many.strings_top + preview_strings_at_most * many.slot_height + 8);
+    EXPECT_EQ(many.scale, 4);
+    EXPECT_EQ(drawn_string_width(many, 1400), 1024);
+    EXPECT_EQ(drawn_string_width(preview_layout('A', 'B', 7, 60), 5000), 4096);
+
+    set_fake_glyph(fake, 'A', block(7, 8, 1));
+    std::string text = "10\t" + std::string(200, 'A') + "\nA\n1500\t" + std::string(150, 'A');
+    Sheet sheet = capture_with_preview('A', 'B', 8, text);
+    std::vector<SheetString> strings = sheet_strings(text);
+    std::string error;
+    EXPECT_TRUE(
+        check_string_sheet_ink(sheet.png, grid_of(sheet.font), sheet.font.glyphs, strings, error))
+        << error;
+    EXPECT_EQ(preview_orange_strings(sheet.png, grid_of(sheet.font), sheet.font.glyphs, strings),
+              std::vector<int>{0});
 }
 
 } // namespace

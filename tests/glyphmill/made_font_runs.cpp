@@ -125,6 +125,16 @@ std::vector<MadeFontFile> made_font_files() {
                   s.last_char_index = 0xFF;
               }),
          false},
+        {"stand-in.ttf",
+         made("Made Stand In",
+              [](SfntFontFields& s) {
+                  s.code_pages[0] = 0x21; // Latin 1 and Hebrew
+                  s.last_char_index = 0x5EA;
+                  s.notdef_box = true;
+                  s.default_char = ' ';
+                  s.blank_advance = 300;
+              }),
+         false},
         {"no-registry.bdf", without_line(bdf_font("Made Bdf", 5), "CHARSET_REGISTRY", 5), false},
         {"no-encoding.bdf", without_line(bdf_font("Made Bdf", 5), "CHARSET_ENCODING", 5), false},
     };
@@ -299,6 +309,21 @@ std::vector<MadeFontRun> made_font_runs() {
          "",
          false,
          0},
+        {"a right-to-left mark, and a Hebrew letter the face lacks: its blank and its OS/2 "
+         "usDefaultChar, through a code page",
+         {"--charset", "hebrew", "--font-file", "@stand-in.ttf"},
+         1,
+         "",
+         30,
+         226},
+        {"the same by code point, beside the plain path's box for a Hebrew point, a left-to-right "
+         "mark and an Arabic letter of a face without GSUB",
+         {"--unicode", "0x20,0x41,0x5B0,0x5D0,0x627,0xE01,0x200E,0x200F", "--font-file",
+          "@stand-in.ttf"},
+         1,
+         "",
+         0x20,
+         0x200F - 0x20 + 1},
         {"BDF without CHARSET_REGISTRY",
          {"--font-file", "@no-registry.bdf"},
          2,

@@ -179,14 +179,19 @@ TEST(ParseOptions, RefusesBadOptionsWithOneLine) {
         {"--unicode U+00G1 x",
          "--unicode: \"U+00G1\" is not a code point or range: write 65, 0x41 or U+0041, and "
          "FIRST-LAST for a range"},
-        {"--unicode 65 --charset ansi x", "--unicode, --chars, --chars-file and --chars-from "
-                                          "choose the codes themselves; they do not go with "
-                                          "--charset"},
-        {"--range 1-2 --chars abc x", "--unicode, --chars, --chars-file and --chars-from choose "
-                                      "the codes themselves; they do not go with --range"},
-        {"--chars-from ui.c --range 1-2 x", "--unicode, --chars, --chars-file and --chars-from "
-                                            "choose the codes themselves; they do not go with "
-                                            "--range"},
+        {"--unicode 65 --charset ansi x", "--unicode, --chars, --chars-file, --chars-from and "
+                                          "--text choose the codes themselves; they do not go "
+                                          "with --charset"},
+        {"--range 1-2 --chars abc x", "--unicode, --chars, --chars-file, --chars-from and --text "
+                                      "choose the codes themselves; they do not go with --range"},
+        {"--chars-from ui.c --range 1-2 x", "--unicode, --chars, --chars-file, --chars-from and "
+                                            "--text choose the codes themselves; they do not go "
+                                            "with --range"},
+        {"--text ui.txt --charset russian x", "--unicode, --chars, --chars-file, --chars-from "
+                                              "and --text choose the codes themselves; they do "
+                                              "not go with --charset"},
+        {"--text \"\" x", "--text takes a file name"},
+        {"--text a.txt --text b.txt x", "--text is given twice; give each option once"},
         {"--chars-file \"\" x", "--chars-file takes a file name"},
         {"--format tiny --chars a x", "--format takes classic or compact, not \"tiny\""},
         {"--format compact x", "--format compact takes the characters by code point: choose "
@@ -231,6 +236,7 @@ TEST(ParseOptions, UnicodeOptionsKeepWhatWasGiven) {
         std::string chars_file;
         std::string face_tail;
         std::vector<std::string> chars_from;
+        std::string text = "";
     };
     const Case cases[] = {
         {"x", {}, false, "", "", "x", {}},
@@ -258,6 +264,7 @@ TEST(ParseOptions, UnicodeOptionsKeepWhatWasGiven) {
          "",
          "x",
          {"ui.c", "po/de DE.po", "ui.c"}},
+        {"--text=\"ui de.txt\" --chars A x", {}, true, "A", "", "x", {}, "ui de.txt"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tail);
@@ -271,8 +278,10 @@ TEST(ParseOptions, UnicodeOptionsKeepWhatWasGiven) {
         EXPECT_EQ(options.chars_file, c.chars_file);
         EXPECT_EQ(options.face_tail, c.face_tail);
         EXPECT_EQ(options.chars_from, c.chars_from);
+        EXPECT_EQ(options.text, c.text);
         EXPECT_EQ(unicode_capture(options), c.unicode.size() || c.chars_given ||
-                                                !c.chars_file.empty() || !c.chars_from.empty());
+                                                !c.chars_file.empty() || !c.chars_from.empty() ||
+                                                !c.text.empty());
     }
 }
 

@@ -4,6 +4,7 @@
 #include "font_file.h"
 #include "font_preview.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,32 @@ bool check_preview_ink(const std::string& png, const ParsedFontFile& font, std::
 // The same for a sheet of the layout given, holding exactly the glyphs given.
 bool check_sheet_ink(const std::string& png, const PreviewLayout& layout,
                      const std::vector<ParsedGlyph>& glyphs, std::string& error);
+// A string of --text as a test knows it: its characters, and its field (0: none).
+struct SheetString {
+    std::vector<uint32_t> points;
+    uint32_t field;
+};
+
+// A string's width worked out from the glyphs given: their widths added up, a code without a
+// glyph adding nothing.
+int64_t sheet_string_width(const std::vector<ParsedGlyph>& glyphs, const SheetString& string);
+
+// check_sheet_ink for a sheet whose grid has the layout given and below it the strings: its
+// black pixels are exactly the glyphs' ink in the grid and, in each string's box, the ink of
+// its characters' glyphs at their advances, as far as the sheet draws it.
+bool check_string_sheet_ink(const std::string& png, const PreviewLayout& grid,
+                            const std::vector<ParsedGlyph>& glyphs,
+                            const std::vector<SheetString>& strings, std::string& error);
+
+// The indexes of the strings whose box the sheet frames in orange; empty when png does not
+// decode.
+std::vector<int> preview_orange_strings(const std::string& png, const PreviewLayout& grid,
+                                        const std::vector<ParsedGlyph>& glyphs,
+                                        const std::vector<SheetString>& strings);
+
+// The grid layout of a capture by code point, as preview_cut_points finds it.
+PreviewLayout chosen_points_layout(const ParsedFontFile& font, const std::vector<uint32_t>& chosen);
+
 // The codes whose cell box the sheet frames as cut (orange), in code order; empty when png does
 // not decode.
 std::vector<int> preview_cut_codes(const std::string& png, const ParsedFontFile& font);

@@ -2,12 +2,14 @@
 // exit status, the file it leaves, and the one line it says on failure.
 #include "bdf_font.h"
 #include "font_collection.h"
+#include "fon_font.h"
 #include "font_file.h"
 #include "made_font_runs.h"
 #include "capture_reader.h"
 #include "preview_check.h"
 #include "roundtrip.h"
 #include "test_files.h"
+#include "ui_text.h"
 
 #include <gtest/gtest.h>
 
@@ -739,6 +741,70 @@ TEST_F(Program, MissingGlyphsAreNamedAndStrictRefusesThem) {
     }
 }
 
+// A bitmap face has no character map: Windows draws a code of its range as the face's own glyph
+// and any other code as its box, and draws a character by the byte its code page gives it
+// without best fit (Ā is not drawn as A). The made FON Tiny holds A to Z, or in the Cyrillic
+// set (1251) the codes 0xC0 to 0xFF, А to я, whose code 0xBF is ї. A BDF font of Unicode
+// encoding draws by its own map: Glyphmill Test holds A to C.
+TEST_F(Program, BitmapFacesMissingGlyphsAsWindowsDrawsThem) {
+    struct Case {
+        std::vector<std::string> arguments;
+        int status;
+        std::string line;
+    };
+    std::string latin = root + "/tiny.fon", cyrillic = root + "/cyrillic.fon";
+    std::string bdf = root + "/test.bdf";
+    std::vector<uint8_t> fon = fon_font('A', 'Z', 0);
+    write_file(latin, std::string(fon.begin(), fon.end()));
+    fon = fon_font(0xC0, 0xFF, 204);
+    write_file(cyrillic, std::string(fon.begin(), fon.end()));
+    write_file(bdf, bdf_font("Glyphmill Test", 5));
+    const Case cases[] = {
+        {{"--font-file", latin}, 1, ""},
+        {{"--font-file", latin, "--chars", "AZ"}, 1, ""},
+        {{"--font-file", latin, "--unicode", "0-0x1f,0x41"}, 1, ""},
+        {{"--font-file", latin, "--chars", "Aa\xc3\xa9\xe4\xb8\xad\xc4\x80"},
+         1,
+         "glyphmill: Tiny has no glyph for 4 of 5 characters: a (U+0061), \xc3\xa9 (U+00E9), "
+         "\xc4\x80 (U+0100), \xe4\xb8\xad (U+4E2D); they are drawn as its box\n"},
+        {{"--strict", "--font-file", latin, "--chars", "A\xe4\xb8\xad"},
+         2,
+         "glyphmill: Tiny has no glyph for 1 of 2 characters: \xe4\xb8\xad (U+4E2D); --strict "
+         "refuses to draw it as its box\n"},
+        {{"--font-file", latin, "--range", "0x40-0x5b"},
+         1,
+         "glyphmill: Tiny has no glyph for 2 of 28 characters: @ (U+0040, 0x40), [ (U+005B, "
+         "0x5b); they are drawn as its box\n"},
+        {{"--strict", "--allow-missing", "--font-file", latin, "--range", "0x5a-0x5b"},
+         1,
+         "glyphmill: Tiny has no glyph for 1 of 2 characters: [ (U+005B, 0x5b); it is drawn as "
+         "its box\n"},
+        {{"--font-file", cyrillic, "--charset", "russian", "--range", "0xbf-0xc0"},
+         1,
+         "glyphmill: Tiny has no glyph for 1 of 2 characters: \xd1\x97 (U+0457, 0xbf); it is "
+         "drawn as its box\n"},
+        {{"--font-file", bdf, "--chars", "ABC\xc3\xa9\xe4\xb8\xad"},
+         1,
+         "glyphmill: Glyphmill Test has no glyph for 2 of 5 characters: \xc3\xa9 (U+00E9), "
+         "\xe4\xb8\xad (U+4E2D); they are drawn as its box\n"},
+        {{"--font-file", bdf, "--range", "0x40-0x43"},
+         1,
+         "glyphmill: Glyphmill Test has no glyph for 1 of 4 characters: @ (U+0040, 0x40); it is "
+         "drawn as its box\n"},
+    };
+    std::string knows_none = private_fonts(root, false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments[1] + " " + c.arguments.back());
+        std::vector<std::string> arguments = c.arguments;
+        arguments.insert(arguments.begin(), {"-o", "../font.c"});
+        unlink((root + "/font.c").c_str());
+        ProgramRun run = run_glyphmill(dir, arguments, {{knows_none}});
+        EXPECT_EQ(run.status, c.status) << run.err;
+        EXPECT_EQ(run.err, c.line);
+        EXPECT_EQ(access((root + "/font.c").c_str(), F_OK) == 0, c.status == 1);
+    }
+}
+
 // A monospaced face's glyph that advances by exactly twice OS/2 xAvgCharWidth, scaled, takes
 // twice the rounded average, as on Windows; other advances stay as hinted. Latin Modern Mono's
 // 525 units against an average of 500 are never doubled. AR PL UMing's full-width glyphs
@@ -904,7 +970,7 @@ TEST_F(Program, MadeFontsAreReadAsWindowsReadsThem) {
         if (written.empty()) continue;
         ParsedFontFile font;
         std::string error;
-        ASSERT_TRUE(parse_font_file(read_file(dir + "/" + *written.begin()), font, error)) << error;
+        ASSERT_TRUE(parse_capture(read_file(dir + "/" + *written.begin()), font, error)) << error;
         EXPECT_EQ(font.first, made_run.first);
         EXPECT_EQ(font.count, made_run.count);
         if (!made_run.written.empty()) {
@@ -924,6 +990,61 @@ TEST_F(Program, MadeFontsAreReadAsWindowsReadsThem) {
             EXPECT_EQ(inked_high, made_run.inked_high);
         }
         remove((dir + "/" + *written.begin()).c_str());
+    }
+}
+
+// Windows draws a right-to-left mark, and a character of a script it shapes that the face
+// lacks, through its complex-script path: as the face's blank and as its OS/2 usDefaultChar
+// (the blank again in this face), painting only the blank's advance of the cell, so that the
+// rest keeps the ink of the character drawn before it. Every other character the face lacks
+// is its glyph 0, the box. Through a code page and by code point alike.
+TEST_F(Program, ComplexScriptPathDrawsStandIns) {
+    std::string fonts_conf = private_fonts(root, false);
+    const std::string font_file = root + "/stand-in.ttf";
+    for (const MadeFontFile& file : made_font_files())
+        if (file.name == "stand-in.ttf") write_file(font_file, file.content);
+    struct Case {
+        std::vector<std::string> arguments;
+        std::vector<std::pair<int, int>> stood_in; // a code, and the code drawn before it
+        std::vector<int> boxes;                    // codes drawn as glyph 0, the box
+    };
+    const Case cases[] = {
+        {{"--charset", "hebrew"}, {{0xE0, 0xDF}, {0xFE, 0xFD}}, {0xC0, 0xFD}},
+        {{"--unicode", "0x20,0x41,0x5B0,0x5D0,0x627,0xE01,0x200E,0x200F"},
+         {{0x5D0, 0x5B0}, {0xE01, 0x627}, {0x200F, 0x200E}},
+         {0x5B0, 0x627, 0x200E}},
+    };
+    for (const Case& test : cases) {
+        std::vector<std::string> arguments = test.arguments;
+        arguments.insert(arguments.end(), {"--font-file", font_file, "-o", "font.c"});
+        SCOPED_TRACE(arguments[1]);
+        ProgramRun run = run_glyphmill(dir, arguments, {{fonts_conf}});
+        ASSERT_EQ(run.status, 1) << run.err;
+        ParsedFontFile font;
+        std::string error;
+        ASSERT_TRUE(parse_capture(read_file(dir + "/font.c"), font, error)) << error;
+        remove((dir + "/font.c").c_str());
+        std::map<int, const ParsedGlyph*> glyphs;
+        for (const ParsedGlyph& glyph : font.glyphs) glyphs[glyph.code] = &glyph;
+        ASSERT_TRUE(glyphs.count(' ') && glyphs.count(test.boxes[0]));
+        const int painted = glyphs[' ']->width;
+        ASSERT_GT(painted, 0);
+        const std::vector<std::string>& box = glyphs[test.boxes[0]]->picture;
+        EXPECT_TRUE(std::any_of(box.begin(), box.end(), [](const std::string& row) {
+            return row.find('*') != std::string::npos;
+        }));
+        for (int code : test.boxes) {
+            ASSERT_TRUE(glyphs.count(code)) << code;
+            EXPECT_EQ(glyphs[code]->picture, box) << code;
+        }
+        for (auto [code, before] : test.stood_in) {
+            ASSERT_TRUE(glyphs.count(code) && glyphs.count(before)) << code;
+            std::vector<std::string> kept = glyphs[before]->picture;
+            for (std::string& row : kept)
+                row.replace(0, std::min(row.size(), size_t(painted)), size_t(painted), ' ');
+            EXPECT_EQ(glyphs[code]->picture, kept) << code;
+            EXPECT_NE(glyphs[code]->picture, glyphs[before]->picture) << code;
+        }
     }
 }
 
@@ -1137,6 +1258,7 @@ void link_as(const char* target, const char* name, uid_t owner) {
 const char menu[] = "Men\xc3\xbc\n";
 const char source[] = "puts(\"Gr\xc3\xb6\xc3\x9f\x65\");\n";
 const char catalogue[] = "msgid \"Size\"\nmsgstr \"\xd0\xa0\"\n";
+const char strings[] = "80\tGr\xc3\xb6\xc3\x9f\x65\n";
 
 struct HostileOutput {
     const char* name;
@@ -1274,6 +1396,21 @@ const HostileOutput hostile_outputs[] = {
      2,
      "cannot write ./de.po: it is a --chars-from source being read",
      {{"ui.c", std::string("=") + source}, {"de.po", std::string("=") + catalogue}}},
+    {"same as the file of strings",
+     [] { write_file("ui.txt", strings); },
+     {"--text", "ui.txt", "-o", "./ui.txt"},
+     2,
+     "cannot write ./ui.txt: it is the --text being read",
+     {{"ui.txt", std::string("=") + strings}}},
+    {"picture same as the file of strings through a link",
+     [] {
+         write_file("ui.txt", strings);
+         symlink("ui.txt", "sheet.png");
+     },
+     {"--text", "ui.txt", "-o", "font.c", "--preview", "sheet.png"},
+     2,
+     "cannot write sheet.png: it is the --text being read",
+     {{"ui.txt", std::string("=") + strings}, {"sheet.png", "->ui.txt"}}},
     {"same as picture",
      [] {},
      {"-o", "x.c", "--preview", "x.c"},
@@ -1458,7 +1595,7 @@ TEST_F(Program, HostileOutputsHarmNothing) {
                 return std::find(arguments.begin(), arguments.end(), option) != arguments.end();
             };
             // The characters files choose the codes themselves.
-            if (!given("--chars-file") && !given("--chars-from"))
+            if (!given("--chars-file") && !given("--chars-from") && !given("--text"))
                 arguments.insert(arguments.end(), {"--range", "65-66"});
             arguments.push_back(given("--font-file") ? "Glyphmill Test" : face);
             ProgramRun run = run_glyphmill(row_folder, arguments, setting);
@@ -1696,6 +1833,142 @@ TEST_F(Program, CharsFromCapturesTheStringsOfTheSources) {
     }
 }
 
+// The row words of each glyph that parse_capture read as a picture.
+void fill_words_from_pictures(ParsedFontFile& font) {
+    for (ParsedGlyph& glyph : font.glyphs) {
+        glyph.words.assign(glyph.picture.size(),
+                           std::vector<uint16_t>(size_t(glyph.width + 15) / 16));
+        for (size_t y = 0; y < glyph.picture.size(); ++y)
+            for (size_t x = 0; x < glyph.picture[y].size(); ++x)
+                if (glyph.picture[y][x] == '*')
+                    glyph.words[y][x / 16] =
+                        uint16_t(glyph.words[y][x / 16] | (0x8000 >> (x % 16)));
+    }
+}
+
+// The strings of --text: their characters are captured, as --chars captures them; each string
+// wider than its field is named once the files are written, in the classic and the compact
+// format alike, and --strict names them and refuses the capture with no file. The preview
+// draws the strings below the grid, the too-wide framed in orange, black only their ink.
+TEST_F(Program, TextStringsWiderThanTheirFieldsAreNamed) {
+    const std::string text = "80\tSpeichern unter\r\n\r\n\xc3\x96"
+                             "ffnen\r\n40\tZapisz jako\r\n"
+                             "44\t\xd0\x9f\xd0\xb5\xd1\x87\xd0\xb0\xd1\x82\xd1\x8c\r\n100\tOK\r\n";
+    write_file(root + "/ui.txt", text);
+    write_file(root + "/fits.txt", "100\tSpeichern unter\n");
+    const std::string lines =
+        "glyphmill: ../ui.txt:1: \"Speichern unter\" is 98 pixels wide, 18 more than its field "
+        "of 80\n"
+        "glyphmill: ../ui.txt:4: \"Zapisz jako\" is 66 pixels wide, 26 more than its field of 40\n";
+    const std::string refused = "glyphmill: --strict refuses 2 strings wider than their fields\n";
+    struct Case {
+        std::vector<std::string> arguments;
+        int status;
+        std::string said;
+    };
+    const Case cases[] = {
+        {{"--text", "../ui.txt"}, 1, lines},
+        {{"--text", "../ui.txt", "--exit-zero"}, 0, lines},
+        {{"--text", "../ui.txt", "--format", "compact"}, 1, lines},
+        {{"--text", "../ui.txt", "--strict"}, 2, lines + refused},
+        {{"--text", "../ui.txt", "--strict", "--allow-missing"}, 2, lines + refused},
+        {{"--text", "../fits.txt", "--strict"}, 1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.back());
+        std::vector<std::string> arguments = c.arguments;
+        arguments.insert(arguments.end(), {"--pixels", "12", "-o", "font.c", "--preview",
+                                           "sheet.png", "DejaVu Sans"});
+        ProgramRun run = run_glyphmill(dir, arguments);
+        EXPECT_EQ(run.status, c.status) << run.err;
+        EXPECT_EQ(without_ink_loss(run.err), c.said);
+        std::set<std::string> written = {"font.c", "sheet.png"};
+        EXPECT_EQ(files_in(dir), c.status == 2 ? std::set<std::string>() : written);
+        if (c.arguments.size() != 2) {
+            for (const std::string& file : files_in(dir)) remove((dir + "/" + file).c_str());
+            continue;
+        }
+        ParsedFontFile font;
+        std::string error;
+        ASSERT_TRUE(parse_capture(read_file(dir + "/font.c"), font, error)) << error;
+        fill_words_from_pictures(font);
+        std::vector<uint32_t> chosen;
+        for (const ParsedGlyph& glyph : font.glyphs) chosen.push_back(uint32_t(glyph.code));
+        UiText ui;
+        ASSERT_TRUE(read_ui_strings(text, "ui.txt", ui, error)) << error;
+        std::vector<SheetString> strings;
+        for (const UiString& string : ui.strings)
+            strings.push_back(
+                {std::vector<uint32_t>(ui.points.begin() + long(string.first),
+                                       ui.points.begin() + long(string.first + string.count)),
+                 string.field});
+        std::string sheet = read_file(dir + "/sheet.png");
+        PreviewLayout grid = chosen_points_layout(font, chosen);
+        EXPECT_TRUE(check_string_sheet_ink(sheet, grid, font.glyphs, strings, error)) << error;
+        EXPECT_EQ(preview_orange_strings(sheet, grid, font.glyphs, strings),
+                  (std::vector<int>{0, 2}));
+        EXPECT_EQ(sheet_string_width(font.glyphs, strings[3]), 44);
+
+        // The same characters by --chars make the same file.
+        ProgramRun chars = run_glyphmill(dir, {"--chars",
+                                               "Speichern unter\xc3\x96"
+                                               "ffnenZapisz jako\xd0\x9f\xd0\xb5\xd1\x87"
+                                               "\xd0\xb0\xd1\x82\xd1\x8cOK",
+                                               "--pixels", "12", "-o", "chars.c", "DejaVu Sans"});
+        EXPECT_EQ(chars.status, 1) << chars.err;
+        EXPECT_EQ(read_file(dir + "/chars.c"), read_file(dir + "/font.c"));
+        for (const std::string& file : files_in(dir)) remove((dir + "/" + file).c_str());
+    }
+
+    // The preview draws the first strings of a long file, and says so; the run still names
+    // every string that is too wide.
+    std::string many;
+    for (int i = 0; i < preview_strings_at_most; ++i) many += "A\n";
+    many += "5\tAA\n";
+    write_file(root + "/many.txt", many);
+    ProgramRun run = run_glyphmill(dir, {"--text", "../many.txt", "--pixels", "12", "--preview",
+                                         "sheet.png", "-o", "font.c", "DejaVu Sans"});
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(run.err, "glyphmill: ../many.txt:501: \"AA\" is 16 pixels wide, 11 more than its "
+                       "field of 5\nglyphmill: the preview draws the first 500 of the 501 "
+                       "strings of ../many.txt\n");
+}
+
+// A file of strings that cannot be read is refused with one line that names it, and the line
+// where there is one, and nothing is written.
+TEST_F(Program, TextFileFaultsAreOneLine) {
+    write_file(root + "/bad.txt", "80\tSave\n8O\tOpen\n");
+    write_file(root + "/latin1.txt", "Save\nOpen\ncaf\xe9\n");
+    write_file(root + "/blank.txt", "\r\n\n");
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string report;
+    };
+    const Case cases[] = {
+        {{"--text", "../bad.txt"},
+         "glyphmill: ../bad.txt:2: the field \"8O\" before the tab is not a whole number of "
+         "pixels from 1 to 65535"},
+        {{"--text", "../latin1.txt"},
+         "glyphmill: ../latin1.txt:3: not UTF-8: byte 0xe9 begins no character"},
+        {{"--text", "../blank.txt"}, "glyphmill: --text ../blank.txt holds nothing but line ends"},
+        {{"--text", "../missing.txt"},
+         "glyphmill: cannot open --text ../missing.txt: No such file or directory"},
+        {{"--text", ".."}, "glyphmill: --text .. is a folder, not a file of characters"},
+        {{"--text", "../bad.txt", "--range", "32-126"},
+         "glyphmill: --unicode, --chars, --chars-file, --chars-from and --text choose the codes "
+         "themselves; they do not go with --range"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.back());
+        std::vector<std::string> arguments = c.arguments;
+        arguments.push_back("DejaVu Sans");
+        ProgramRun run = run_glyphmill(dir, arguments);
+        EXPECT_EQ(run.status, 2);
+        expect_one_line_report(run, c.report);
+        EXPECT_TRUE(files_in(dir).empty());
+    }
+}
+
 TEST_F(Program, RefusesBadCharacterSets) {
     write_file(root + "/empty.txt", "");
     write_file(root + "/latin1.txt", "caf\xe9\n");
@@ -1705,8 +1978,8 @@ TEST_F(Program, RefusesBadCharacterSets) {
     };
     const Case cases[] = {
         {{"--unicode", "0x41", "--charset", "russian", "DejaVu Sans"},
-         "glyphmill: --unicode, --chars, --chars-file and --chars-from choose the codes "
-         "themselves; they do not go with --charset"},
+         "glyphmill: --unicode, --chars, --chars-file, --chars-from and --text choose the "
+         "codes themselves; they do not go with --charset"},
         {{"--chars", "abc", "--range", "1-9", "DejaVu Sans"}, "they do not go with --range"},
         {{"--unicode", "U+110000", "DejaVu Sans"},
          "glyphmill: --unicode: \"U+110000\" lies above U+10FFFF"},

@@ -30,8 +30,8 @@ uint32_t checksum(const std::string& table) {
     return sum;
 }
 
-bool is_box(int glyph) {
-    return glyph > 0 && glyph != ' ' - first_code + 1;
+bool is_box(const SfntFontFields& fields, int glyph) {
+    return glyph == 0 ? fields.notdef_box : glyph != ' ' - first_code + 1;
 }
 
 std::string head_table(const SfntFontFields& fields, bool long_offsets) {
@@ -114,17 +114,17 @@ std::string os2_table(const SfntFontFields& fields) {
     if (fields.os2_version < 2) return t;
     put16(t, 500);
     put16(t, box_top);
-    put16(t, 0);
+    put16(t, fields.default_char);
     put16(t, ' ');
     put16(t, 1);
     return t;
 }
 
-std::string hmtx_table() {
+std::string hmtx_table(const SfntFontFields& fields) {
     std::string t;
     for (int glyph = 0; glyph < glyph_count; ++glyph) {
-        put16(t, advance);
-        put16(t, is_box(glyph) ? box_left : 0);
+        put16(t, glyph == ' ' - first_code + 1 ? fields.blank_advance : advance);
+        put16(t, is_box(fields, glyph) ? box_left : 0);
     }
     return t;
 }
@@ -170,10 +170,10 @@ void box_glyph(std::string& glyf) {
     for (int dy : {0, box_top, 0, -box_top}) put16(glyf, dy);
 }
 
-void glyf_and_loca(std::string& glyf, std::string& loca, bool outlines) {
+void glyf_and_loca(std::string& glyf, std::string& loca, const SfntFontFields& fields) {
     for (int glyph = 0; glyph < glyph_count; ++glyph) {
         put32(loca, uint32_t(glyf.size()));
-        if (outlines && is_box(glyph)) box_glyph(glyf);
+        if (fields.outlines && is_box(fields, glyph)) box_glyph(glyf);
     }
     put32(loca, uint32_t(glyf.size()));
 }
@@ -249,8 +249,8 @@ std::string cff_table(const SfntFontFields& fields) {
     std::vector<std::string> charstrings;
     for (int glyph = 0; glyph < glyph_count; ++glyph) {
         std::string program;
-        charstring_number(program, advance);
-        if (is_box(glyph)) {
+        charstring_number(program, glyph == ' ' - first_code + 1 ? fields.blank_advance : advance);
+        if (is_box(fields, glyph)) {
             charstring_number(program, box_left);
             charstring_number(program, 0);
             program += char(21); // rmoveto
@@ -292,13 +292,13 @@ std::string sfnt_font(const SfntFontFields& fields) {
     tables.emplace_back("cmap", cmap_table());
     if (!fields.cff) {
         std::string glyf, loca;
-        glyf_and_loca(glyf, loca, fields.outlines);
+        glyf_and_loca(glyf, loca, fields);
         tables.emplace_back("glyf", glyf);
         tables.emplace_back("loca", loca);
     }
     tables.emplace_back("head", head_table(fields, true));
     tables.emplace_back("hhea", hhea_table());
-    tables.emplace_back("hmtx", hmtx_table());
+    tables.emplace_back("hmtx", hmtx_table(fields));
     tables.emplace_back("maxp", maxp_table(fields.cff));
     tables.emplace_back("name", name_table(fields));
     tables.emplace_back("post", post_table());

@@ -19,9 +19,13 @@ struct SfntFontFields {
     uint16_t win_descent = 200;       // OS/2 usWinDescent
     uint16_t fs_selection = 0x40;     // OS/2 fsSelection: REGULAR; bit 0 ITALIC, 9 OBLIQUE
     uint16_t mac_style = 0;           // head.macStyle: bit 1 italic
+    bool notdef_box = false;          // glyph 0 drawn as the same box, else blank
+    uint16_t default_char = 0;        // OS/2 usDefaultChar
+    int blank_advance = 600;          // U+0020's, in units
 };
 
 // A regular face whose characters U+0020 to U+007E are each a filled box 6 by 7 units of 10
-// (U+0020 a blank), mapped through a Windows Unicode (3, 1) character map, 1000 units to the
-// em.
+// (U+0020 a blank blank_advance units wide, and glyph 0 a blank too unless notdef_box), mapped
+// through a Windows Unicode (3, 1)
+// character map, 1000 units to the em.
 std::string sfnt_font(const SfntFontFields& fields);

@@ -246,14 +246,14 @@ TEST(StringLiterals, CombinesWithTheOtherCharacterOptions) {
     options.chars_from = {base + ".c", base + ".po"};
     Points points;
     std::string error;
-    ASSERT_TRUE(choose_code_points(options, points, error)) << error;
+    ASSERT_TRUE(choose_code_points(options, UiText{}, points, error)) << error;
     EXPECT_EQ(points, (Points{'A', 'B', 'x', 0xE9, 0x416}));
 
     // A source without literals adds nothing, and is no fault of its own.
     std::ofstream(base + ".c", std::ios::binary) << "int main(void) { return 0; }\n";
     CaptureOptions only{};
     only.chars_from = {base + ".c"};
-    EXPECT_FALSE(choose_code_points(only, points, error));
+    EXPECT_FALSE(choose_code_points(only, UiText{}, points, error));
     EXPECT_EQ(error, "the characters asked for hold none to capture (line ends and UTF-16 "
                      "surrogates are none)");
     remove((base + ".c").c_str());

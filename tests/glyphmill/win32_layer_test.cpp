@@ -237,6 +237,38 @@ TEST(CodePages, TranslateAndConvertAsWindows) {
     }
 }
 
+// Characters back into bytes as WideCharToMultiByte gives them without best fit (Wine's figures):
+// a character the code page lacks becomes '?' and says so, U+0100 too, which best fit would
+// make A; a flag the layer does not serve and the symbol code page are refused.
+TEST(CodePages, CharactersIntoBytesWithoutBestFit) {
+    struct Case {
+        UINT code_page;
+        DWORD flags;
+        WCHAR point;
+        int converted;
+        char byte;
+        BOOL used_default;
+    };
+    for (Case c :
+         {Case{1252, WC_NO_BEST_FIT_CHARS, 0x20AC, 1, '\x80', 0},
+          Case{1252, WC_NO_BEST_FIT_CHARS, 0x81, 1, '\x81', 0},
+          Case{1252, WC_NO_BEST_FIT_CHARS, 0x100, 1, '?', 1},
+          Case{1252, WC_NO_BEST_FIT_CHARS, 0x4E2D, 1, '?', 1},
+          Case{1252, WC_NO_BEST_FIT_CHARS, 0xFFFF, 1, '?', 1},
+          Case{1251, WC_NO_BEST_FIT_CHARS, 0x401, 1, '\xa8', 0},
+          Case{CP_OEMCP, WC_NO_BEST_FIT_CHARS, 0xC7, 1, '\x80', 0}, Case{1252, 0, 0x41, 0, 0, 0},
+          Case{CP_SYMBOL, WC_NO_BEST_FIT_CHARS, 0x41, 0, 0, 0}}) {
+        SCOPED_TRACE(c.point);
+        char byte = 0;
+        BOOL used_default = 0;
+        EXPECT_EQ(WideCharToMultiByte(c.code_page, c.flags, &c.point, 1, &byte, 1, nullptr,
+                                      &used_default),
+                  c.converted);
+        EXPECT_EQ(byte, c.byte);
+        EXPECT_EQ(used_default, c.used_default);
+    }
+}
+
 HFONT font_of(const char* face, LONG height, BYTE charset = ANSI_CHARSET, LONG weight = FW_NORMAL,
               BYTE italic = 0) {
     LOGFONTA description{};
@@ -595,6 +627,31 @@ TEST(Surface, GlyphIndicesAndOutlinesByCodePoint) {
     EXPECT_EQ(by_point.gmptGlyphOrigin.x, by_code.gmptGlyphOrigin.x);
     EXPECT_EQ(by_point.gmptGlyphOrigin.y, by_code.gmptGlyphOrigin.y);
     EXPECT_EQ(by_point.gmCellIncX, by_code.gmCellIncX);
+}
+
+// GetFontUnicodeRanges lists a face's character map in runs, as Windows does, and no run for a
+// Windows bitmap face (MS Sans Serif's FON), whose characters are bytes of its character set.
+TEST(Surface, UnicodeRangesOfAFaceAndNoneOfABitmapFace) {
+    HWND window = open_window();
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(window, &paint);
+    SelectObject(dc, font_of("DejaVu Sans", -11));
+    DWORD size = GetFontUnicodeRanges(dc, nullptr);
+    ASSERT_GT(size, sizeof(GLYPHSET));
+    std::vector<unsigned char> list(size);
+    GLYPHSET* ranges = reinterpret_cast<GLYPHSET*>(list.data());
+    ASSERT_EQ(GetFontUnicodeRanges(dc, ranges), size);
+    ASSERT_GT(ranges->cRanges, 1u);
+    EXPECT_EQ(ranges->ranges[0].wcLow, 0x20);
+    EXPECT_EQ(ranges->ranges[0].cGlyphs, 95);
+    DWORD characters = 0;
+    for (DWORD i = 0; i < ranges->cRanges; ++i) characters += ranges->ranges[i].cGlyphs;
+    EXPECT_EQ(characters, ranges->cGlyphsSupported);
+    SelectObject(dc, font_of("MS Sans Serif", -11));
+    GLYPHSET none{};
+    EXPECT_EQ(GetFontUnicodeRanges(dc, nullptr), offsetof(GLYPHSET, ranges));
+    EXPECT_EQ(GetFontUnicodeRanges(dc, &none), offsetof(GLYPHSET, ranges));
+    EXPECT_EQ(none.cRanges, 0u);
 }
 
 // Glyphs where the layer once drew otherwise than Windows, each as Windows draws it: ink cut

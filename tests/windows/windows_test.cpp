@@ -2,6 +2,8 @@
 // format for named faces, the default face, stock fonts and refused numbers, and how far its
 // captures agree with the Linux build's.
 #include "agreement.h"
+#include "capture_reader.h"
+#include "fon_font.h"
 #include "font_file.h"
 #include "made_font_runs.h"
 #include "preview_check.h"
@@ -375,7 +377,13 @@ TEST(WindowsFile, PathsInAnyScriptAndReservedNames) {
          1,
          "",
          {"f.c", "Картинка.png"}},
-        {"font file", {"--font-file", "Шрифт.bdf"}, 1, "", {"winGlyphmillTiny5x8.c"}},
+        // Its own characters, A to C: Windows captures the codes from 1 of a BDF font and
+        // would name the 215 others it lacks.
+        {"font file",
+         {"--font-file", "Шрифт.bdf", "--range", "0x41-0x43"},
+         1,
+         "",
+         {"winGlyphmillTiny5x8.c"}},
         {"font file of an installed family",
          {"--bold", "--font-file", bold_font_link, "-o", "f.c"},
          1,
@@ -537,18 +545,27 @@ TEST(WindowsFile, BidirectionalControlsCompile) {
 }
 
 // A character the face lacks is named with the same line by both builds, through a code page
-// and by code point, and --strict refuses it on both with no file.
+// and by code point, and --strict refuses it on both with no file: in faces with a character
+// map, and in bitmap faces (FON), which draw the box for a code outside their range and for a
+// character their code page lacks (Wine's MS Sans Serif, and the made FON Tiny of A to Z).
 TEST(Agreement, MissingGlyphsSaidAlike) {
     const std::vector<std::vector<std::string>> cases = {
         {"--pixels", "12", "--chars", "A\xe4\xb8\xad\xe2\x82\xac", "DejaVu Sans"},
         {"--strict", "--unicode", "0x41,0x2066,0x4E00-0x4E0B", "DejaVu Sans"},
         {"--charset", "arabic", "--range", "0xbf-0xc1", "DejaVu Sans Mono"},
+        {"--chars", "A\xe4\xb8\xad\xe2\x82\xac\xc4\x80", "MS Sans Serif"},
+        {"--font-file", "../tiny.fon", "--chars", "Aa\xc3\xa9Z"},
+        {"--strict", "--font-file", "../tiny.fon", "--range", "0x40-0x5b"},
     };
+    std::vector<uint8_t> fon = fon_font('A', 'Z', 0); // the ANSI character set
     for (const std::vector<std::string>& arguments : cases) {
         SCOPED_TRACE(arguments[arguments.size() - 2]);
         std::string windows_dir = make_scratch_dir();
         std::string linux_dir = make_scratch_dir();
         ASSERT_FALSE(windows_dir.empty() || linux_dir.empty());
+        for (const std::string& dir : {windows_dir, linux_dir})
+            std::ofstream(dir + "/tiny.fon", std::ios::binary)
+                .write(reinterpret_cast<const char*>(fon.data()), std::streamsize(fon.size()));
         ProgramRun windows_run = run_windows(windows_dir, arguments);
         ProgramRun linux_run = run_linux(linux_dir, arguments);
         EXPECT_NE(linux_run.errors.find(" has no glyph for "), std::string::npos);
@@ -558,6 +575,43 @@ TEST(Agreement, MissingGlyphsSaidAlike) {
                            windows_line.end());
         EXPECT_EQ(windows_line, linux_run.errors);
         EXPECT_EQ(windows_run.status, linux_run.status);
+        EXPECT_EQ(windows_run.files, linux_run.files);
+        fs::remove_all(windows_dir);
+        fs::remove_all(linux_dir);
+    }
+}
+
+// A --text string wider than its field is named with the same line by both builds, Cyrillic as
+// itself and a tab escaped, and --strict refuses it on both with no file.
+TEST(Agreement, TooWideStringsSaidAlike) {
+    const std::string text = "80\tSpeichern unter\r\n\r\n30\t\xd0\x9f\xd0\xb5\xd1\x87\xd0\xb0"
+                             "\xd1\x82\xd1\x8c\r\n10\tA\tB\r\n100\tOK\r\n";
+    const std::vector<std::vector<std::string>> cases = {
+        {"--pixels", "12", "--text", "../ui.txt", "DejaVu Sans"},
+        {"--strict", "--pixels", "12", "--text", "../ui.txt", "DejaVu Sans"},
+    };
+    for (const std::vector<std::string>& arguments : cases) {
+        SCOPED_TRACE(arguments[0]);
+        std::string windows_dir = make_scratch_dir();
+        std::string linux_dir = make_scratch_dir();
+        ASSERT_FALSE(windows_dir.empty() || linux_dir.empty());
+        for (const std::string& scratch : {windows_dir, linux_dir})
+            std::ofstream(scratch + "/ui.txt", std::ios::binary) << text;
+        ProgramRun windows_run = run_windows(windows_dir, arguments);
+        ProgramRun linux_run = run_linux(linux_dir, arguments);
+        EXPECT_NE(linux_run.errors.find("glyphmill: ../ui.txt:3: \"\xd0\x9f\xd0\xb5\xd1\x87"
+                                        "\xd0\xb0\xd1\x82\xd1\x8c\" is "),
+                  std::string::npos)
+            << linux_run.errors;
+        EXPECT_NE(linux_run.errors.find("glyphmill: ../ui.txt:4: \"A\\tB\" is "), std::string::npos)
+            << linux_run.errors;
+        // Standard error is a text stream on Windows, whose lines end in CR LF.
+        std::string windows_lines = windows_run.errors;
+        windows_lines.erase(std::remove(windows_lines.begin(), windows_lines.end(), '\r'),
+                            windows_lines.end());
+        EXPECT_EQ(windows_lines, linux_run.errors);
+        EXPECT_EQ(windows_run.status, linux_run.status);
+        EXPECT_EQ(linux_run.status, arguments[0] == "--strict" ? 2 : 1);
         EXPECT_EQ(windows_run.files, linux_run.files);
         fs::remove_all(windows_dir);
         fs::remove_all(linux_dir);
@@ -884,7 +938,7 @@ TEST(Agreement, MadeFontsReadAlike) {
         EXPECT_EQ(read_file(dir + "/work/" + linux_runs[i].files[0]), windows_text);
         ParsedFontFile font;
         std::string error;
-        ASSERT_TRUE(parse_font_file(windows_text, font, error)) << error;
+        ASSERT_TRUE(parse_capture(windows_text, font, error)) << error;
         EXPECT_EQ(font.first, runs[i].first);
         EXPECT_EQ(font.count, runs[i].count);
         if (!runs[i].written.empty()) {

@@ -1,5 +1,5 @@
-// Character sets and their code pages: TranslateCharsetInfo (GDI32) and MultiByteToWideChar
-// (KERNEL32), over the code pages by which the layer draws one-byte text.
+// Character sets and their code pages: TranslateCharsetInfo (GDI32), MultiByteToWideChar and
+// WideCharToMultiByte (KERNEL32), over the code pages by which the layer draws one-byte text.
 #include "objects.h"
 
 #include <cstring>
@@ -41,13 +41,19 @@ BOOL WINAPI TranslateCharsetInfo(DWORD* source, CHARSETINFO* info, DWORD flags) 
 // Windows' private characters there do, while Windows takes the C1 controls as they are. A lead
 // byte of a double-byte code page alone, the first half of a character, fails it too; without
 // the flag it is the character it is drawn as.
-int WINAPI MultiByteToWideChar(UINT code_page, DWORD flags, LPCSTR text, int length, WCHAR* wide,
-                               int wide_length) {
-    if (!text || length < 0 || (wide_length && !wide) || wide_length < 0) return 0;
+// The character set whose code page this is; -1 for one the layer does not know.
+static int code_page_charset(UINT code_page) {
     if (code_page == CP_OEMCP) code_page = oem_code_page;
     int charset = code_page == oem_code_page ? OEM_CHARSET : -1;
     for (const CharsetCodePage& known : charset_code_pages)
         if (known.code_page == code_page) charset = known.charset;
+    return charset;
+}
+
+int WINAPI MultiByteToWideChar(UINT code_page, DWORD flags, LPCSTR text, int length, WCHAR* wide,
+                               int wide_length) {
+    if (!text || length < 0 || (wide_length && !wide) || wide_length < 0) return 0;
+    int charset = code_page_charset(code_page);
     if (charset < 0) return 0;
     if (wide_length == 0) return length;
     if (wide_length < length) return 0;
@@ -60,4 +66,37 @@ int WINAPI MultiByteToWideChar(UINT code_page, DWORD flags, LPCSTR text, int len
         wide[i] = WCHAR(point);
     }
     return length;
+}
+
+// Each unit becomes the byte that the code page gives it, as MultiByteToWideChar reads the byte
+// back; a unit without one (each half of a surrogate pair among them) becomes the default
+// character, '?' unless one is given, and sets *used_default. Only WC_NO_BEST_FIT_CHARS is
+// served: the layer has no best-fit tables, and Windows' conversion without the flag would put
+// look-alikes (A for U+0100) in place of the default character. The symbol code page, which
+// takes no used_default on Windows, is refused.
+int WINAPI WideCharToMultiByte(UINT code_page, DWORD flags, LPCWSTR wide, int wide_length,
+                               LPSTR text, int length, LPCSTR default_char, BOOL* used_default) {
+    if (!wide || wide_length < 0 || (length && !text) || length < 0 ||
+        flags != WC_NO_BEST_FIT_CHARS)
+        return 0;
+    int charset = code_page_charset(code_page);
+    if (charset < 0 || charset == SYMBOL_CHARSET) return 0;
+    if (used_default) *used_default = 0;
+    if (length == 0) return wide_length;
+    if (length < wide_length) return 0;
+    for (int i = 0; i < wide_length; ++i) {
+        // code_point's U+FFFF stands for a byte without a character, never for a character.
+        int byte = wide[i] == 0xFFFF ? 256 : 0;
+        // A lead byte alone is no character, though code_point gives it one to draw.
+        while (byte < 256 &&
+               (code_point(BYTE(charset), byte) != wide[i] || is_lead_byte(BYTE(charset), byte)))
+            ++byte;
+        if (byte == 256) {
+            text[i] = default_char ? *default_char : '?';
+            if (used_default) *used_default = 1;
+        } else {
+            text[i] = char(byte);
+        }
+    }
+    return wide_length;
 }

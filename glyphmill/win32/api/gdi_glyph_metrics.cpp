@@ -1,6 +1,6 @@
 // A glyph's measurements apart from drawing it: only the box and advance of GGO_METRICS, the
-// form in which the capture learns what ink reaches past the character cell; and whether the
-// face has a glyph for a character at all.
+// form in which the capture learns what ink reaches past the character cell; whether the face
+// has a glyph for a character at all; and which characters its Unicode character map holds.
 #include "objects.h"
 
 // The matrix must be given, as Windows requires, but only the identity is ever passed: a
@@ -41,4 +41,32 @@ DWORD WINAPI GetGlyphIndicesW(HDC dc, LPCWSTR text, int length, WORD* indices, D
         if (pair) indices[++i] = index;
     }
     return DWORD(length);
+}
+
+// The runs of the face's character map below U+10000, which a WCHAR can name, as Windows lists
+// them; the size of the whole list, which is written where ranges is given. A face without a
+// Unicode character map (a Windows FNT face) lists no run, as Windows lists none for its bitmap
+// faces.
+DWORD WINAPI GetFontUnicodeRanges(HDC dc, GLYPHSET* ranges) {
+    FontFace* face = surface_face(dc);
+    if (!face) return 0;
+    std::vector<WCRANGE> runs;
+    DWORD characters = 0;
+    for (uint32_t point : face_unicode_points(face)) {
+        if (point > 0xFFFF) break;
+        ++characters;
+        if (!runs.empty() && runs.back().wcLow + runs.back().cGlyphs == point &&
+            runs.back().cGlyphs < 0xFFFF)
+            ++runs.back().cGlyphs;
+        else
+            runs.push_back({WCHAR(point), 1});
+    }
+    DWORD size = DWORD(offsetof(GLYPHSET, ranges) + runs.size() * sizeof(WCRANGE));
+    if (!ranges) return size;
+    ranges->cbThis = size;
+    ranges->flAccel = 0;
+    ranges->cGlyphsSupported = characters;
+    ranges->cRanges = DWORD(runs.size());
+    for (size_t i = 0; i < runs.size(); ++i) ranges->ranges[i] = runs[i];
+    return size;
 }

@@ -180,10 +180,17 @@ static BOOL draw_text(HDC dc, int x, int y, const std::vector<uint32_t>& codes, 
     const TEXTMETRICA& metrics = face_metrics(face);
     for (uint32_t code : codes) {
         int advance = by_point ? face_point_advance(face, code) : face_advance(face, int(code));
-        fill(window, x, y, x + advance, y + metrics.tmHeight, white);
+        // A character that the complex-script path draws in another glyph's place paints only
+        // that glyph's advance: the rest of its cell keeps what was drawn there before.
+        int painted = advance;
         GlyphImage image;
-        bool drawn = by_point ? face_point_glyph_image(face, code, &image)
-                              : face_glyph_image(face, int(code), &image);
+        bool drawn = false;
+        bool stood_in = by_point ? face_point_stand_in(face, code, &painted, &image, &drawn)
+                                 : face_stand_in(face, int(code), &painted, &image, &drawn);
+        fill(window, x, y, x + painted, y + metrics.tmHeight, white);
+        if (!stood_in)
+            drawn = by_point ? face_point_glyph_image(face, code, &image)
+                             : face_glyph_image(face, int(code), &image);
         if (drawn) draw_image(window, image, x + image.left, y + metrics.tmAscent - image.top);
         x += advance;
     }

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct FontFace;
 
@@ -92,9 +93,19 @@ bool face_point_glyph_image(FontFace* face, uint32_t point, GlyphImage* image);
 // GetGlyphOutlineA's GGO_METRICS, with its advance.
 bool face_glyph_metrics(FontFace* face, int code, GLYPHMETRICS* metrics);
 bool face_point_glyph_metrics(FontFace* face, uint32_t point, GLYPHMETRICS* metrics);
+// A character that Windows' complex-script path (complex_scripts.cpp) draws as another glyph:
+// a right-to-left mark, or a character the face lacks. It paints only that glyph's advance of
+// the cell, which stays as wide as the plain path measures it. False where the plain path
+// draws; else painted is that advance and drawn tells whether image holds its ink.
+bool face_stand_in(FontFace* face, int code, int* painted, GlyphImage* image, bool* drawn);
+bool face_point_stand_in(FontFace* face, uint32_t point, int* painted, GlyphImage* image,
+                         bool* drawn);
 // Whether the face has a glyph of its own for the code point, found as the wide calls find the
 // glyph they draw.
 bool face_has_point(const FontFace* face, uint32_t point);
+// The code points of the face's Unicode (or symbol) character map, increasing; none for a
+// Windows FNT face, whose codes are bytes of its character set.
+std::vector<uint32_t> face_unicode_points(const FontFace* face);
 
 // The face at index in the file at path as FreeType opens it, handed over to the caller; none
 // where it cannot be opened. A private file's first face comes as its adding opened it.
@@ -145,6 +156,13 @@ uint32_t code_point(BYTE charset, int code);
 // Whether the code is a lead byte of the character set's double-byte code page, no character
 // by itself.
 bool is_lead_byte(BYTE charset, int code);
+// What Windows' complex-script path draws for a code point: the face's blank for a
+// right-to-left mark, its default character for a character of a script the path shapes where
+// the face lacks it, or nothing of its own (none: the plain path draws). gsub_scripts are the
+// script tags of the face's GSUB table (gsub_script_tags).
+enum class ComplexStandIn { none, blank, default_char };
+ComplexStandIn complex_stand_in(uint32_t point, const std::vector<uint32_t>& gsub_scripts);
+std::vector<uint32_t> gsub_script_tags(FT_FaceRec_* face);
 
 // Text as Windows converts it back from its ANSI code page, 1252: see ansi_names.cpp.
 std::string utf8_from_ansi(const char* text);

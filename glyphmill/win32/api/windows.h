@@ -251,6 +251,9 @@ typedef struct _MAT2 {
 #define CP_OEMCP 1
 #define CP_SYMBOL 42
 #define MB_ERR_INVALID_CHARS 0x00000008
+// WideCharToMultiByte: a character the code page lacks becomes its default character, never a
+// look-alike (best fit), and the call says that it did.
+#define WC_NO_BEST_FIT_CHARS 0x00000400
 
 typedef struct tagFONTSIGNATURE {
     DWORD fsUsb[4];
@@ -262,6 +265,21 @@ typedef struct tagCHARSETINFO {
     UINT ciACP;
     FONTSIGNATURE fs;
 } CHARSETINFO;
+
+// The characters of a face's Unicode character map, as GetFontUnicodeRanges lists them: runs of
+// cGlyphs code points from wcLow. A face without such a map lists none.
+typedef struct tagWCRANGE {
+    WCHAR wcLow;
+    WORD cGlyphs;
+} WCRANGE;
+
+typedef struct tagGLYPHSET {
+    DWORD cbThis;
+    DWORD flAccel;
+    DWORD cGlyphsSupported;
+    DWORD cRanges;
+    WCRANGE ranges[1];
+} GLYPHSET;
 
 typedef struct _GLYPHMETRICS {
     UINT gmBlackBoxX;
@@ -317,6 +335,7 @@ DWORD WINAPI GetGlyphOutlineA(HDC dc, UINT character, UINT format, GLYPHMETRICS*
 DWORD WINAPI GetGlyphOutlineW(HDC dc, UINT character, UINT format, GLYPHMETRICS* metrics,
                               DWORD size, LPVOID buffer, const MAT2* matrix);
 DWORD WINAPI GetGlyphIndicesW(HDC dc, LPCWSTR text, int length, WORD* indices, DWORD flags);
+DWORD WINAPI GetFontUnicodeRanges(HDC dc, GLYPHSET* ranges);
 BOOL WINAPI TranslateCharsetInfo(DWORD* source, CHARSETINFO* info, DWORD flags);
 BOOL WINAPI DeleteObject(HGDIOBJ object);
 int WINAPI AddFontResourceExA(LPCSTR path, DWORD flags, LPVOID reserved);
@@ -328,4 +347,6 @@ int WINAPI EnumFontFamiliesExA(HDC dc, LOGFONTA* description, FONTENUMPROCA proc
 int WINAPI MulDiv(int number, int numerator, int denominator);
 int WINAPI MultiByteToWideChar(UINT code_page, DWORD flags, LPCSTR text, int length, WCHAR* wide,
                                int wide_length);
+int WINAPI WideCharToMultiByte(UINT code_page, DWORD flags, LPCWSTR wide, int wide_length,
+                               LPSTR text, int length, LPCSTR default_char, BOOL* used_default);
 DWORD WINAPI GetCurrentProcessId(void);

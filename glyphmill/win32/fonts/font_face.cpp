@@ -56,6 +56,10 @@ struct FontFace {
     // The ink boxes of outline glyphs already drawn whole (no part past the cell), by glyph
     // index: GGO_METRICS would render each of them again, uncut, to the same pixels.
     std::unordered_map<FT_UInt, InkBox> ink_boxes;
+    // The scripts its GSUB table shapes, by OpenType tag, read when a character it lacks is
+    // first drawn: the ink check makes the font again at many sizes and draws nothing.
+    std::vector<uint32_t> gsub_scripts;
+    bool gsub_read;
 };
 
 // Bilevel, as Windows draws with NONANTIALIASED_QUALITY: the native hinter aimed at a
@@ -763,6 +767,16 @@ bool face_has_point(const FontFace* font, uint32_t point) {
     return point_glyph_index(font, point) != 0;
 }
 
+std::vector<uint32_t> face_unicode_points(const FontFace* font) {
+    std::vector<uint32_t> points;
+    if (font->mapping == CodeMapping::byte) return points;
+    FT_UInt glyph = 0;
+    for (FT_ULong point = FT_Get_First_Char(font->face, &glyph); glyph != 0;
+         point = FT_Get_Next_Char(font->face, point, &glyph))
+        points.push_back(uint32_t(point));
+    return points;
+}
+
 static bool glyph_image(FontFace* font, FT_UInt glyph, GlyphImage* image) {
     if (!load_drawn_glyph(font, glyph)) return false;
     FT_GlyphSlot slot = font->face->glyph;
@@ -800,4 +814,41 @@ bool face_glyph_image(FontFace* font, int code, GlyphImage* image) {
 
 bool face_point_glyph_image(FontFace* font, uint32_t point, GlyphImage* image) {
     return glyph_image(font, point_glyph_index(font, point), image);
+}
+
+// The complex-script path draws a right-to-left mark or embedding as the face's blank (U+0020's
+// glyph), whether or not the face has a glyph for it, and a character it shapes that the face
+// lacks as the face's default character, OS/2 usDefaultChar: glyph 0 again where the OS/2 table is
+// older than version 2, which has no such field, or the face maps no glyph to it. Only faces
+// reached through Unicode take the path; a symbol face's or a FNT face's codes do not.
+static bool stand_in(FontFace* font, uint32_t point, FT_UInt glyph, int* painted, GlyphImage* image,
+                     bool* drawn) {
+    if (font->mapping != CodeMapping::unicode) return false;
+    if (glyph == 0 && !font->gsub_read) {
+        font->gsub_scripts = gsub_script_tags(font->face);
+        font->gsub_read = true;
+    }
+    ComplexStandIn kind = complex_stand_in(point, font->gsub_scripts);
+    if (kind == ComplexStandIn::none || (kind == ComplexStandIn::default_char && glyph != 0))
+        return false;
+    FT_UInt shown = 0;
+    const TT_OS2* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(font->face, FT_SFNT_OS2));
+    if (kind == ComplexStandIn::blank)
+        shown = FT_Get_Char_Index(font->face, ' ');
+    else if (os2 && os2->version != 0xFFFF && os2->version >= 2)
+        shown = FT_Get_Char_Index(font->face, os2->usDefaultChar);
+    *painted = glyph_advance(font, shown);
+    *drawn = glyph_image(font, shown, image);
+    return true;
+}
+
+bool face_stand_in(FontFace* font, int code, int* painted, GlyphImage* image, bool* drawn) {
+    if (font->mapping != CodeMapping::unicode) return false;
+    return stand_in(font, code_point(font->charset, code & 0xFF), glyph_index(font, code & 0xFF),
+                    painted, image, drawn);
+}
+
+bool face_point_stand_in(FontFace* font, uint32_t point, int* painted, GlyphImage* image,
+                         bool* drawn) {
+    return stand_in(font, point, point_glyph_index(font, point), painted, image, drawn);
 }
