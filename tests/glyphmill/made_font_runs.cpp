@@ -81,6 +81,50 @@ std::vector<MadeFontFile> made_font_files() {
          false},
         {"type-one.pfa", "%!PS-AdobeFont-1.0: MadeTypeOne 001.000\n/FontName /MadeTypeOne def\n",
          false},
+        {"negative-win-descent.ttf",
+         made("Made Win Descent", [](SfntFontFields& s) { s.win_descent = 0xFF9C; }), false},
+        {"negative-win-ascent.ttf",
+         made("Made Win Ascent", [](SfntFontFields& s) { s.win_ascent = 0xFF9C; }), false},
+        {"oblique.ttf",
+         made("Made Oblique",
+              [](SfntFontFields& s) {
+                  s.fs_selection = 0x280;
+                  s.mac_style = 2;
+              }),
+         false},
+        {"italic-bit.ttf", made("Made Italic Bit", [](SfntFontFields& s) { s.fs_selection = 1; }),
+         false},
+        {"slant-1-regular.ttf", made("Made Slant", [](SfntFontFields&) {}), true},
+        {"slant-2-oblique.ttf",
+         made("Made Slant",
+              [](SfntFontFields& s) {
+                  s.style = "Oblique";
+                  s.fs_selection = 0x280;
+                  s.mac_style = 2;
+                  s.last_char_index = 0x7D;
+              }),
+         true},
+        {"big5.ttf",
+         made("Made Big Five",
+              [](SfntFontFields& s) {
+                  s.code_pages[0] = 1u << 20;
+                  s.last_char_index = 0xFF;
+              }),
+         false},
+        {"johab.ttf",
+         made("Made Johab",
+              [](SfntFontFields& s) {
+                  s.code_pages[0] = 1u << 21;
+                  s.last_char_index = 0xFF;
+              }),
+         false},
+        {"shift-jis.ttf",
+         made("Made Shift Jis",
+              [](SfntFontFields& s) {
+                  s.code_pages[0] = 1u << 17;
+                  s.last_char_index = 0xFF;
+              }),
+         false},
         {"stand-in.ttf",
          made("Made Stand In",
               [](SfntFontFields& s) {
@@ -196,6 +240,75 @@ std::vector<MadeFontRun> made_font_runs() {
          "glyphmill: @type-one.pfa is a Type 1 font" + undrawn,
          0,
          0},
+        {"OS/2 usWinDescent above 32,767: signed, without its sign (-100 is 100 units)",
+         {"--pixels", "20", "--font-file", "@negative-win-descent.ttf"},
+         1,
+         "",
+         30,
+         97,
+         "winMadeWinDescent12x18.c"},
+        {"OS/2 usWinAscent above 32,767: unsigned",
+         {"--pixels", "20", "--font-file", "@negative-win-ascent.ttf"},
+         2,
+         "glyphmill: cannot capture Made Win Ascent: glyph 0x1e measures 12x1313 pixels; glyphs "
+         "may measure 0 to 255: choose a smaller size\n",
+         0,
+         0},
+        {"oblique (fsSelection bit 9) and macStyle italic without fsSelection ITALIC: made italic",
+         {"--pixels", "12", "--italic", "--font-file", "@oblique.ttf"},
+         1,
+         "",
+         30,
+         97,
+         "",
+         true},
+        {"fsSelection ITALIC: drawn as it is",
+         {"--pixels", "12", "--italic", "--font-file", "@italic-bit.ttf"},
+         1,
+         "",
+         30,
+         97},
+        {"an oblique face without fsSelection ITALIC is upright: a family's first upright face",
+         {"--pixels", "12", "Made Slant"},
+         1,
+         "",
+         30,
+         97},
+        {"the family has no italic face: the last of the weight, made italic",
+         {"--pixels", "12", "--italic", "Made Slant"},
+         1,
+         "",
+         30,
+         96,
+         "",
+         true},
+        {"OS/2 code-page bit 20 alone: drawn through 950, its lead bytes 0x81 to 0xFE as '?'",
+         {"--pixels", "12", "--charset", "oem", "--font-file", "@big5.ttf"},
+         1,
+         "",
+         30,
+         226,
+         "",
+         false,
+         126},
+        {"bit 21 alone: 1361, whose lead bytes are 0x84 to 0xD3, 0xD8 to 0xDE and 0xE0 to 0xF9",
+         {"--pixels", "12", "--charset", "oem", "--font-file", "@johab.ttf"},
+         1,
+         "",
+         30,
+         226,
+         "",
+         false,
+         113},
+        {"bit 17 alone: 932, a lead byte alone as U+30FB, which the face lacks",
+         {"--pixels", "12", "--charset", "oem", "--font-file", "@shift-jis.ttf"},
+         1,
+         "",
+         30,
+         226,
+         "",
+         false,
+         0},
         {"a right-to-left mark, and a Hebrew letter the face lacks: its blank and its OS/2 "
          "usDefaultChar, through a code page",
          {"--charset", "hebrew", "--font-file", "@stand-in.ttf"},
@@ -224,6 +337,17 @@ std::vector<MadeFontRun> made_font_runs() {
          0,
          0},
     };
+}
+
+bool picture_leans(const std::vector<std::string>& picture) {
+    size_t left = std::string::npos;
+    for (const std::string& row : picture) {
+        size_t ink = row.find('*');
+        if (ink == std::string::npos) continue;
+        if (left != std::string::npos && ink != left) return true;
+        left = ink;
+    }
+    return false;
 }
 
 std::string with_made_font_paths(const std::string& text, const std::string& folder) {

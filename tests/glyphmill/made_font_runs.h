@@ -19,10 +19,17 @@ struct MadeFontRun {
     std::string said; // standard error, "@NAME" as above, a line about ink cut at the cell aside
     int first;        // of the file written, where the status is 1
     int count;
+    std::string written = ""; // the file's name, where the rule shows in the cell's height
+    bool leans = false;  // with --italic: its box glyphs lean, italic made from an upright face
+    int inked_high = -1; // where not -1: how many codes from 0x80 up are drawn with ink
 };
 
 std::vector<MadeFontFile> made_font_files();
 std::vector<MadeFontRun> made_font_runs();
+
+// Whether the rows of a glyph's picture ('*' for ink) begin at different columns, as a box
+// slanted for made-up italic does.
+bool picture_leans(const std::vector<std::string>& picture);
 
 // The text with every "@NAME" made the path of that file in folder.
 std::string with_made_font_paths(const std::string& text, const std::string& folder);

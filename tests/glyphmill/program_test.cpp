@@ -973,6 +973,22 @@ TEST_F(Program, MadeFontsAreReadAsWindowsReadsThem) {
         ASSERT_TRUE(parse_capture(read_file(dir + "/" + *written.begin()), font, error)) << error;
         EXPECT_EQ(font.first, made_run.first);
         EXPECT_EQ(font.count, made_run.count);
+        if (!made_run.written.empty()) {
+            EXPECT_EQ(*written.begin(), made_run.written);
+        }
+        for (const ParsedGlyph& glyph : font.glyphs)
+            if (glyph.code == 'A' && std::ranges::count(made_run.arguments, "--italic")) {
+                EXPECT_EQ(picture_leans(glyph.picture), made_run.leans);
+            }
+        int inked_high = 0;
+        for (const ParsedGlyph& glyph : font.glyphs)
+            inked_high += glyph.code >= 0x80 &&
+                          std::ranges::any_of(glyph.picture, [](const std::string& row) {
+                              return row.find('*') != std::string::npos;
+                          });
+        if (made_run.inked_high >= 0) {
+            EXPECT_EQ(inked_high, made_run.inked_high);
+        }
         remove((dir + "/" + *written.begin()).c_str());
     }
 }

@@ -34,7 +34,7 @@ bool is_box(const SfntFontFields& fields, int glyph) {
     return glyph == 0 ? fields.notdef_box : glyph != ' ' - first_code + 1;
 }
 
-std::string head_table(bool long_offsets) {
+std::string head_table(const SfntFontFields& fields, bool long_offsets) {
     std::string t;
     put32(t, 0x00010000);
     put32(t, 0x00010000); // fontRevision
@@ -47,7 +47,7 @@ std::string head_table(bool long_offsets) {
     put16(t, 0);
     put16(t, box_right);
     put16(t, box_top);
-    put16(t, 0); // macStyle: regular
+    put16(t, fields.mac_style);
     put16(t, 8);
     put16(t, 2);
     put16(t, long_offsets ? 1 : 0);
@@ -100,14 +100,14 @@ std::string os2_table(const SfntFontFields& fields) {
     put32(t, 1);                                                      // Basic Latin
     for (int i = 0; i < 3; ++i) put32(t, 0);
     t += "GLMR";
-    put16(t, 0x40); // fsSelection: regular
+    put16(t, fields.fs_selection);
     put16(t, fields.first_char_index);
     put16(t, fields.last_char_index);
     put16(t, 800);
     put16(t, -200);
     put16(t, 0);
-    put16(t, 800);
-    put16(t, 200);
+    put16(t, fields.win_ascent);
+    put16(t, fields.win_descent);
     if (fields.os2_version < 1) return t;
     put32(t, fields.code_pages[0]);
     put32(t, fields.code_pages[1]);
@@ -198,8 +198,9 @@ std::string postscript_name(const std::string& family) {
 // Family, style, full name and PostScript name, in UTF-16BE on the Windows platform (US
 // English) or in Roman on the Macintosh platform (English).
 std::string name_table(const SfntFontFields& fields) {
-    const std::string texts[] = {fields.family, "Regular", fields.family,
-                                 postscript_name(fields.family)};
+    const std::string full =
+        fields.style == "Regular" ? fields.family : fields.family + " " + fields.style;
+    const std::string texts[] = {fields.family, fields.style, full, postscript_name(full)};
     const int ids[] = {1, 2, 4, 6};
     std::string records, strings;
     for (int i = 0; i < 4; ++i) {
@@ -295,7 +296,7 @@ std::string sfnt_font(const SfntFontFields& fields) {
         tables.emplace_back("glyf", glyf);
         tables.emplace_back("loca", loca);
     }
-    tables.emplace_back("head", head_table(true));
+    tables.emplace_back("head", head_table(fields, true));
     tables.emplace_back("hhea", hhea_table());
     tables.emplace_back("hmtx", hmtx_table(fields));
     tables.emplace_back("maxp", maxp_table(fields.cff));

@@ -7,6 +7,7 @@
 
 struct SfntFontFields {
     std::string family;
+    std::string style = "Regular";    // name ID 2; the full name is the family and any other style
     int os2_version = 4;              // 0 has no code-page fields, 1 on have them
     uint32_t code_pages[2] = {1, 0};  // OS/2 ulCodePageRange1 and 2
     uint16_t first_char_index = 0x20; // OS/2 usFirstCharIndex
@@ -14,6 +15,10 @@ struct SfntFontFields {
     bool cff = false;                 // CFF outlines instead of TrueType ones
     bool outlines = true;             // false: an empty glyf table, as a bitmap-only font has
     bool windows_names = true;        // false: the names on the Macintosh platform alone
+    uint16_t win_ascent = 800;        // OS/2 usWinAscent
+    uint16_t win_descent = 200;       // OS/2 usWinDescent
+    uint16_t fs_selection = 0x40;     // OS/2 fsSelection: REGULAR; bit 0 ITALIC, 9 OBLIQUE
+    uint16_t mac_style = 0;           // head.macStyle: bit 1 italic
     bool notdef_box = false;          // glyph 0 drawn as the same box, else blank
     uint16_t default_char = 0;        // OS/2 usDefaultChar
     int blank_advance = 600;          // U+0020's, in units

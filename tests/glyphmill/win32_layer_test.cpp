@@ -194,12 +194,16 @@ TEST(CodePages, MapEachCharacterSetsCodePage) {
 // The character sets' code pages as TranslateCharsetInfo reads them (the OEM set has none of
 // its own), and bytes through them as MultiByteToWideChar gives them: a byte without a character
 // fails with MB_ERR_INVALID_CHARS from 0xA0 up, and the symbol code page is U+F000 plus the
-// byte, as Wine gives them.
+// byte, as Wine gives them. A lead byte of a double-byte code page alone fails with the flag;
+// below 0x80 those code pages are ASCII.
 TEST(CodePages, TranslateAndConvertAsWindows) {
     for (auto [charset, code_page] : {std::pair{ANSI_CHARSET, 1252u},
                                       {SYMBOL_CHARSET, 42u},
                                       {RUSSIAN_CHARSET, 1251u},
-                                      {THAI_CHARSET, 874u}}) {
+                                      {THAI_CHARSET, 874u},
+                                      {SHIFTJIS_CHARSET, 932u},
+                                      {CHINESEBIG5_CHARSET, 950u},
+                                      {JOHAB_CHARSET, 1361u}}) {
         CHARSETINFO info{};
         EXPECT_TRUE(TranslateCharsetInfo(reinterpret_cast<DWORD*>(uintptr_t(charset)), &info,
                                          TCI_SRCCHARSET));
@@ -215,11 +219,17 @@ TEST(CodePages, TranslateAndConvertAsWindows) {
         int converted;
         WCHAR point;
     };
-    for (Case c :
-         {Case{1251, MB_ERR_INVALID_CHARS, '\xc0', 1, 0x410},
-          Case{1252, MB_ERR_INVALID_CHARS, '\x81', 1, 0x81},
-          Case{1253, MB_ERR_INVALID_CHARS, '\xaa', 0, 0}, Case{CP_SYMBOL, 0, 'A', 1, 0xF041},
-          Case{CP_OEMCP, 0, '\x80', 1, 0xC7}, Case{12345, 0, 'A', 0, 0}}) {
+    for (Case c : {Case{1251, MB_ERR_INVALID_CHARS, '\xc0', 1, 0x410},
+                   Case{1252, MB_ERR_INVALID_CHARS, '\x81', 1, 0x81},
+                   Case{1253, MB_ERR_INVALID_CHARS, '\xaa', 0, 0},
+                   Case{CP_SYMBOL, 0, 'A', 1, 0xF041}, Case{CP_OEMCP, 0, '\x80', 1, 0xC7},
+                   Case{12345, 0, 'A', 0, 0}, Case{950, MB_ERR_INVALID_CHARS, '\x81', 0, 0},
+                   Case{950, MB_ERR_INVALID_CHARS, '\x80', 1, 0x80},
+                   Case{932, MB_ERR_INVALID_CHARS, '\xe0', 0, 0},
+                   Case{932, MB_ERR_INVALID_CHARS, '\xb1', 1, 0xFF71},
+                   Case{1361, MB_ERR_INVALID_CHARS, '\xd8', 0, 0},
+                   Case{1361, MB_ERR_INVALID_CHARS, '\xd4', 0, 0},
+                   Case{1361, MB_ERR_INVALID_CHARS, '\\', 1, '\\'}}) {
         SCOPED_TRACE(c.code_page);
         WCHAR point = 0;
         EXPECT_EQ(MultiByteToWideChar(c.code_page, c.flags, &c.byte, 1, &point, 1), c.converted);

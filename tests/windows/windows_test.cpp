@@ -941,6 +941,22 @@ TEST(Agreement, MadeFontsReadAlike) {
         ASSERT_TRUE(parse_capture(windows_text, font, error)) << error;
         EXPECT_EQ(font.first, runs[i].first);
         EXPECT_EQ(font.count, runs[i].count);
+        if (!runs[i].written.empty()) {
+            EXPECT_EQ(*windows_files.begin(), runs[i].written);
+        }
+        for (const ParsedGlyph& glyph : font.glyphs)
+            if (glyph.code == 'A' && std::ranges::count(runs[i].arguments, "--italic")) {
+                EXPECT_EQ(picture_leans(glyph.picture), runs[i].leans);
+            }
+        int inked_high = 0;
+        for (const ParsedGlyph& glyph : font.glyphs)
+            inked_high += glyph.code >= 0x80 &&
+                          std::ranges::any_of(glyph.picture, [](const std::string& row) {
+                              return row.find('*') != std::string::npos;
+                          });
+        if (runs[i].inked_high >= 0) {
+            EXPECT_EQ(inked_high, runs[i].inked_high);
+        }
     }
     fs::remove_all(scratch);
 }

@@ -15,7 +15,9 @@ static const CharsetCodePage charset_code_pages[] = {
     {ANSI_CHARSET, 1252},       {SYMBOL_CHARSET, CP_SYMBOL}, {EASTEUROPE_CHARSET, 1250},
     {RUSSIAN_CHARSET, 1251},    {GREEK_CHARSET, 1253},       {TURKISH_CHARSET, 1254},
     {HEBREW_CHARSET, 1255},     {ARABIC_CHARSET, 1256},      {BALTIC_CHARSET, 1257},
-    {VIETNAMESE_CHARSET, 1258}, {THAI_CHARSET, 874},
+    {VIETNAMESE_CHARSET, 1258}, {THAI_CHARSET, 874},         {SHIFTJIS_CHARSET, 932},
+    {GB2312_CHARSET, 936},      {HANGUL_CHARSET, 949},       {CHINESEBIG5_CHARSET, 950},
+    {JOHAB_CHARSET, 1361},
 };
 constexpr UINT oem_code_page = 437;
 
@@ -36,7 +38,9 @@ BOOL WINAPI TranslateCharsetInfo(DWORD* source, CHARSETINFO* info, DWORD flags) 
 // Each byte becomes one unit. The symbol code page puts byte b at U+F000 + b. A byte the code
 // page leaves without a character stands for what code_point gives it (the C1 control of its
 // value below 0xA0, else U+FFFF); from 0xA0 up it fails the call with MB_ERR_INVALID_CHARS, as
-// Windows' private characters there do, while Windows takes the C1 controls as they are.
+// Windows' private characters there do, while Windows takes the C1 controls as they are. A lead
+// byte of a double-byte code page alone, the first half of a character, fails it too; without
+// the flag it is the character it is drawn as.
 // The character set whose code page this is; -1 for one the layer does not know.
 static int code_page_charset(UINT code_page) {
     if (code_page == CP_OEMCP) code_page = oem_code_page;
@@ -57,7 +61,8 @@ int WINAPI MultiByteToWideChar(UINT code_page, DWORD flags, LPCSTR text, int len
         unsigned char byte = (unsigned char)text[i];
         uint32_t point =
             charset == SYMBOL_CHARSET ? 0xF000u + byte : code_point(BYTE(charset), byte);
-        if (point == 0xFFFF && (flags & MB_ERR_INVALID_CHARS)) return 0;
+        bool lead = charset != SYMBOL_CHARSET && is_lead_byte(BYTE(charset), byte);
+        if ((point == 0xFFFF || lead) && (flags & MB_ERR_INVALID_CHARS)) return 0;
         wide[i] = WCHAR(point);
     }
     return length;
@@ -82,7 +87,10 @@ int WINAPI WideCharToMultiByte(UINT code_page, DWORD flags, LPCWSTR wide, int wi
     for (int i = 0; i < wide_length; ++i) {
         // code_point's U+FFFF stands for a byte without a character, never for a character.
         int byte = wide[i] == 0xFFFF ? 256 : 0;
-        while (byte < 256 && code_point(BYTE(charset), byte) != wide[i]) ++byte;
+        // A lead byte alone is no character, though code_point gives it one to draw.
+        while (byte < 256 &&
+               (code_point(BYTE(charset), byte) != wide[i] || is_lead_byte(BYTE(charset), byte)))
+            ++byte;
         if (byte == 256) {
             text[i] = default_char ? *default_char : '?';
             if (used_default) *used_default = 1;

@@ -149,9 +149,13 @@ extern const int windows_font_file_count;
 // The face Windows falls back to for a face it cannot give.
 const char* fallback_face(BYTE pitch_and_family);
 
-// The Unicode code point that a one-byte code stands for in the character set.
+// The Unicode code point that a one-byte code stands for in the character set. A lead byte of
+// a double-byte code page stands alone for that code page's default character.
 uint32_t code_point(BYTE charset, int code);
 
+// Whether the code is a lead byte of the character set's double-byte code page, no character
+// by itself.
+bool is_lead_byte(BYTE charset, int code);
 // What Windows' complex-script path draws for a code point: the face's blank for a
 // right-to-left mark, its default character for a character of a script the path shapes where
 // the face lacks it, or nothing of its own (none: the plain path draws). gsub_scripts are the

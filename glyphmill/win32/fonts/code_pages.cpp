@@ -18,7 +18,9 @@ static const CodePage code_pages[] = {
     {ANSI_CHARSET, "CP1252"},   {EASTEUROPE_CHARSET, "CP1250"}, {RUSSIAN_CHARSET, "CP1251"},
     {GREEK_CHARSET, "CP1253"},  {TURKISH_CHARSET, "CP1254"},    {HEBREW_CHARSET, "CP1255"},
     {ARABIC_CHARSET, "CP1256"}, {BALTIC_CHARSET, "CP1257"},     {VIETNAMESE_CHARSET, "CP1258"},
-    {THAI_CHARSET, "CP874"},    {OEM_CHARSET, "CP437"},
+    {THAI_CHARSET, "CP874"},    {OEM_CHARSET, "CP437"},         {SHIFTJIS_CHARSET, "CP932"},
+    {GB2312_CHARSET, "CP936"},  {HANGUL_CHARSET, "CP949"},      {CHINESEBIG5_CHARSET, "CP950"},
+    {JOHAB_CHARSET, "CP1361"},
 };
 constexpr int code_page_count = int(sizeof code_pages / sizeof code_pages[0]);
 
@@ -45,6 +47,37 @@ static uint32_t convert(iconv_t converter, unsigned char byte) {
 // page the C library lacks is read as Latin-1.
 constexpr uint32_t no_character = 0xFFFF;
 
+// The lead bytes of Windows' double-byte code pages (its CPINFO LeadByte ranges, which are not
+// all the C library's: its CP950 begins at 0xA1, its Johab leaves 0xD8 out), and the default
+// character that a lead byte alone is drawn as: U+30FB (katakana middle dot) in 932, '?' in the
+// others. Below 0x80 they are ASCII, where the C library's Johab has the won sign at 0x5C.
+struct LeadBytes {
+    BYTE charset;
+    unsigned char ranges[3][2];
+    uint32_t default_character;
+};
+static const LeadBytes lead_bytes[] = {
+    {SHIFTJIS_CHARSET, {{0x81, 0x9F}, {0xE0, 0xFC}}, 0x30FB},
+    {GB2312_CHARSET, {{0x81, 0xFE}}, '?'},
+    {HANGUL_CHARSET, {{0x81, 0xFE}}, '?'},
+    {CHINESEBIG5_CHARSET, {{0x81, 0xFE}}, '?'},
+    {JOHAB_CHARSET, {{0x84, 0xD3}, {0xD8, 0xDE}, {0xE0, 0xF9}}, '?'},
+};
+
+static const LeadBytes* lead_bytes_of(BYTE charset) {
+    for (const LeadBytes& known : lead_bytes)
+        if (known.charset == charset) return &known;
+    return nullptr;
+}
+
+bool is_lead_byte(BYTE charset, int code) {
+    const LeadBytes* known = lead_bytes_of(charset);
+    // A code page with fewer ranges leaves the others at zero, which hold no byte.
+    for (int i = 0; known && i < 3 && known->ranges[i][0]; ++i)
+        if (code >= known->ranges[i][0] && code <= known->ranges[i][1]) return true;
+    return false;
+}
+
 static void fill_table(const char* name, uint32_t* table) {
     iconv_t converter = iconv_open("UTF-32LE", name);
     for (int code = 0; code < 256; ++code) {
@@ -63,6 +96,12 @@ uint32_t code_point(BYTE charset, int code) {
         if (code_pages[i].charset == charset) page = i;
     if (!filled[page]) {
         fill_table(code_pages[page].name, tables[page]);
+        const LeadBytes* known = lead_bytes_of(charset);
+        for (int code = 0; known && code < 256; ++code)
+            if (code < 0x80)
+                tables[page][code] = uint32_t(code);
+            else if (is_lead_byte(charset, code))
+                tables[page][code] = known->default_character;
         filled[page] = true;
     }
     return tables[page][code & 0xFF];

@@ -192,8 +192,12 @@ static bool set_scalable_size(FontFace* font, const LOGFONTA& description) {
     const TT_OS2* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
     const TT_HoriHeader* hhea = static_cast<TT_HoriHeader*>(FT_Get_Sfnt_Table(face, FT_SFNT_HHEA));
     bool windows_metrics = os2 && os2->version != 0xFFFF;
+    // Windows reads OS/2 usWinDescent as a signed 16-bit value and takes it without its sign, so
+    // a descent stored as a negative number (64,697 for -839) is 839 units; usWinAscent stays
+    // unsigned, and neither the typo metrics nor hhea count, USE_TYPO_METRICS set or not.
     long ascent_units = windows_metrics ? os2->usWinAscent : face->ascender;
-    long descent_units = windows_metrics ? os2->usWinDescent : -face->descender;
+    long descent_units =
+        windows_metrics ? std::abs(int(int16_t(os2->usWinDescent))) : -face->descender;
     long cell_units = ascent_units + descent_units;
     if (cell_units <= 0 || description.lfHeight > 0xFFFF || description.lfHeight < -0xFFFF)
         return false;
@@ -345,7 +349,9 @@ static bool choose_mapping(FontFace* font, bool fnt) {
 
 // The character set a TrueType or OpenType face is drawn in: the one asked for where the
 // face's OS/2 code-page bits list it, otherwise the first that they list. Windows counts no
-// such face as covering the OEM set, and DEFAULT_CHARSET asks for the ANSI one. Faces
+// such face as covering the OEM set, and DEFAULT_CHARSET asks for the ANSI one. Bits 17 to 21
+// are the double-byte code pages 932, 936, 949, 950 and 1361, through which a face that lists
+// only one of them (a Big5 face: bit 20) is drawn, one byte a character. Faces
 // without code-page bits, and other formats, take the set asked for.
 static BYTE drawn_charset(FT_Face face, BYTE asked) {
     static const BYTE by_bit[32] = {ANSI_CHARSET,
@@ -364,7 +370,12 @@ static BYTE drawn_charset(FT_Face face, BYTE asked) {
                                     0,
                                     0,
                                     0,
-                                    THAI_CHARSET};
+                                    THAI_CHARSET,
+                                    SHIFTJIS_CHARSET,
+                                    GB2312_CHARSET,
+                                    HANGUL_CHARSET,
+                                    CHINESEBIG5_CHARSET,
+                                    JOHAB_CHARSET};
     const TT_OS2* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
     if (!os2 || os2->version == 0xFFFF || os2->version == 0) return asked;
     FT_ULong pages = os2->ulCodePageRange1;

@@ -3,6 +3,7 @@
 // asked for, the style nearest the weight and slant asked for, and Windows' substitutions and
 // fallback faces. fontconfig lists the installed fonts; Windows' own come from fonts-wine.
 #include "objects.h"
+#include "style_synthesis.h"
 #include "utf8.h"
 
 #include <fontconfig/fontconfig.h>
@@ -116,7 +117,7 @@ static bool read_face(const std::string& path, int index, MappedFace& mapped) {
     mapped.full_name = sfnt_name(face, TT_NAME_ID_FULL_NAME);
     if (mapped.family.empty() && face->family_name) mapped.family = face->family_name;
     mapped.bold = face->style_flags & FT_STYLE_FLAG_BOLD;
-    mapped.italic = face->style_flags & FT_STYLE_FLAG_ITALIC;
+    mapped.italic = face_is_italic(face);
     FT_WinFNT_HeaderRec header;
     if (FT_Get_WinFNT_Header(face, &header) == 0) {
         mapped.bitmap = true;

@@ -2,6 +2,7 @@
 // opens such a file itself with FreeType; fontconfig never learns of it. A logical font whose
 // face names a family of these files takes its face from them before any installed font.
 #include "objects.h"
+#include "style_synthesis.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -48,7 +49,7 @@ static bool add_face(FT_Face face, const char* path, int index) {
     if (usable)
         private_faces.push_back({path, index, face->family_name,
                                  (face->style_flags & FT_STYLE_FLAG_BOLD) != 0,
-                                 (face->style_flags & FT_STYLE_FLAG_ITALIC) != 0});
+                                 face_is_italic(face)});
     return usable;
 }
 

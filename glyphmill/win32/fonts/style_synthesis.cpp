@@ -17,8 +17,15 @@ bool needs_emboldening(FT_Face face, LONG weight_asked) {
     return !(face->style_flags & FT_STYLE_FLAG_BOLD);
 }
 
+bool face_is_italic(FT_Face face) {
+    constexpr FT_UShort fs_selection_italic = 1;
+    const TT_OS2* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+    if (os2 && os2->version != 0xFFFF) return os2->fsSelection & fs_selection_italic;
+    return face->style_flags & FT_STYLE_FLAG_ITALIC;
+}
+
 bool needs_slant(FT_Face face, BYTE italic_asked) {
-    return italic_asked && !(face->style_flags & FT_STYLE_FLAG_ITALIC);
+    return italic_asked && !face_is_italic(face);
 }
 
 void embolden_outline(FT_Face face, FT_Outline* outline) {

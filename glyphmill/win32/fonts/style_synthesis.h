@@ -12,6 +12,11 @@
 // Bold asked for (FW_SEMIBOLD or heavier) from a face lighter than that.
 bool needs_emboldening(FT_Face face, LONG weight_asked);
 
+// Whether a face is italic as Windows reads it: by OS/2 fsSelection bit 0 (ITALIC) alone, so an
+// oblique face (bit 9) or one with head.macStyle italic but without the bit is upright, chosen
+// as such and slanted once more for italic. A face without an OS/2 table goes by its own style.
+bool face_is_italic(FT_Face face);
+
 // Italic asked for from a face that is upright. A bitmap face gets no slant: Windows draws
 // its glyphs one pixel to the left instead.
 bool needs_slant(FT_Face face, BYTE italic_asked);
