@@ -75,6 +75,12 @@ std::vector<MadeFontFile> made_font_files() {
          false},
         {"strikes-only-installed.ttf",
          made("Made Installed Strikes", [](SfntFontFields& s) { s.outlines = false; }), true},
+        {"slanted-rim.ttf",
+         made("Made Slanted Rim",
+              [](SfntFontFields& s) {
+                  s.outline = {{302, 640}, {357, 67}, {370, 13}};
+              }),
+         false},
         {"type-one.pfb",
          std::string("\x80\x01\x2A\x00\x00\x00", 6) +
              "%!PS-AdobeFont-1.0: MadeTypeOne 001.000\n/FontName /MadeTypeOne def\n",
@@ -184,6 +190,12 @@ std::vector<MadeFontRun> made_font_runs() {
          "and CFF tables are missing or empty), and Windows draws its characters blank\n",
          0,
          0},
+        {"made-up italic: rendered into the slant of the upright glyph's box",
+         {"--italic", "--pixels", "11", "--range", "0x41-0x41", "--font-file", "@slanted-rim.ttf"},
+         1,
+         "",
+         65,
+         1},
         {"Type 1, PFB",
          {"--font-file", "@type-one.pfb"},
          2,

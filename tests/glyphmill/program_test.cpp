@@ -1032,6 +1032,30 @@ TEST_F(Program, ComplexScriptPathDrawsStandIns) {
     }
 }
 
+// Made-up italic is rendered into the slant of the upright glyph's whole-pixel box, not into
+// the slanted outline's own, narrower box: the bilevel rasteriser's dropout control sets the
+// pixel left of a stroke too thin to cover a pixel's centre only where that pixel is inside
+// the box, so the foot of the made font's leaning needle lands in column 3, as Windows draws
+// it, and not in column 4.
+TEST_F(Program, MadeUpItalicIsRenderedInTheSlantOfTheUprightBox) {
+    std::string font = root + "/slanted-rim.ttf";
+    for (const MadeFontFile& file : made_font_files())
+        if (file.name == "slanted-rim.ttf") write_file(font, file.content);
+    ProgramRun run = run_glyphmill(
+        dir, {"--italic", "--pixels", "11", "--range", "0x41-0x41", "--font-file", font}, {});
+    ASSERT_EQ(run.status, 1) << run.err;
+    std::set<std::string> written = files_in(dir);
+    ASSERT_EQ(written.size(), 1u);
+    ParsedFontFile parsed;
+    std::string error;
+    ASSERT_TRUE(parse_font_file(read_file(dir + "/" + *written.begin()), parsed, error)) << error;
+    ASSERT_EQ(parsed.glyphs.size(), 1u);
+    const std::vector<std::string> picture = {"       ", "       ", "       ", "    *  ",
+                                              "    *  ", "    *  ", "   *   ", "   *   ",
+                                              "       ", "       ", "       "};
+    EXPECT_EQ(parsed.glyphs[0].picture, picture);
+}
+
 // The ink of every preview is exactly the tables of the file written with it, for every face
 // the tests capture, at sizes that take each scale, and for a font file.
 TEST_F(Program, PreviewInkIsTheTables) {

@@ -2,8 +2,10 @@
 // name table fields that decide how Windows reads a face set as a test needs them.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct SfntFontFields {
     std::string family;
@@ -17,10 +19,12 @@ struct SfntFontFields {
     bool notdef_box = false;          // glyph 0 drawn as the same box, else blank
     uint16_t default_char = 0;        // OS/2 usDefaultChar
     int blank_advance = 600;          // U+0020's, in units
+    // One contour of points on the curve, in font units, that every character draws in place
+    // of its box; TrueType outlines only.
+    std::vector<std::array<int, 2>> outline;
 };
 
-// A regular face whose characters U+0020 to U+007E are each a filled box 6 by 7 units of 10
-// (U+0020 a blank blank_advance units wide, and glyph 0 a blank too unless notdef_box), mapped
-// through a Windows Unicode (3, 1)
-// character map, 1000 units to the em.
+// A regular face whose characters U+0020 to U+007E are each a filled box 6 by 7 units of 10,
+// or the outline given (U+0020 a blank blank_advance units wide, and glyph 0 a blank too unless
+// notdef_box), mapped through a Windows Unicode (3, 1) character map, 1000 units to the em.
 std::string sfnt_font(const SfntFontFields& fields);

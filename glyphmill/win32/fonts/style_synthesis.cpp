@@ -6,6 +6,8 @@
 #include FT_TRUETYPE_TABLES_H
 #include FT_WINFONTS_H
 
+#include <algorithm>
+
 constexpr int semibold = 600;
 
 bool needs_emboldening(FT_Face face, LONG weight_asked) {
@@ -26,9 +28,23 @@ void embolden_outline(FT_Face face, FT_Outline* outline) {
     FT_Outline_EmboldenXY(outline, strength, strength);
 }
 
-void slant_outline(FT_Outline* outline) {
+FT_BBox slant_outline(FT_Outline* outline) {
+    FT_BBox upright;
+    FT_Outline_Get_CBox(outline, &upright);
+    upright.xMin &= ~63;
+    upright.yMin &= ~63;
+    upright.xMax = (upright.xMax + 63) & ~63;
+    upright.yMax = (upright.yMax + 63) & ~63;
     FT_Matrix shear = {0x10000, 0x4000, 0, 0x10000};
     FT_Outline_Transform(outline, &shear);
+    // The shear moves only x, and the top corners furthest (the bottom ones the other way
+    // where the box reaches below the baseline).
+    FT_BBox slanted = upright;
+    slanted.xMin = std::min(upright.xMin + FT_MulFix(upright.yMin, shear.xy),
+                            upright.xMin + FT_MulFix(upright.yMax, shear.xy));
+    slanted.xMax = std::max(upright.xMax + FT_MulFix(upright.yMin, shear.xy),
+                            upright.xMax + FT_MulFix(upright.yMax, shear.xy));
+    return slanted;
 }
 
 int embolden_bitmap(const FT_Bitmap& bitmap, std::vector<unsigned char>& image) {
