@@ -98,7 +98,7 @@ std::string os2_table(const SfntFontFields& fields) {
     std::string t;
     put16(t, fields.os2_version);
     put16(t, advance);
-    put16(t, 400);
+    put16(t, fields.weight_class);
     put16(t, 5);
     put16(t, 0);
     for (int i = 0; i < 10; ++i) put16(t, 0); // sub- and superscripts, strikeout
@@ -107,7 +107,7 @@ std::string os2_table(const SfntFontFields& fields) {
     put32(t, 1);                                                      // Basic Latin
     for (int i = 0; i < 3; ++i) put32(t, 0);
     t += "GLMR";
-    put16(t, 0x40); // fsSelection: regular
+    put16(t, fields.fs_selection);
     put16(t, fields.first_char_index);
     put16(t, fields.last_char_index);
     put16(t, 800);

@@ -13,6 +13,8 @@ struct SfntFontFields {
     uint32_t code_pages[2] = {1, 0};  // OS/2 ulCodePageRange1 and 2
     uint16_t first_char_index = 0x20; // OS/2 usFirstCharIndex
     uint16_t last_char_index = 0x7E;  // OS/2 usLastCharIndex
+    int weight_class = 400;           // OS/2 usWeightClass
+    uint16_t fs_selection = 0x40;     // OS/2 fsSelection: regular; 0x20 bold
     bool cff = false;                 // CFF outlines instead of TrueType ones
     bool outlines = true;             // false: an empty glyf table, as a bitmap-only font has
     bool windows_names = true;        // false: the names on the Macintosh platform alone

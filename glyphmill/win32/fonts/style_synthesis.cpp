@@ -3,7 +3,6 @@
 #include "style_synthesis.h"
 
 #include FT_OUTLINE_H
-#include FT_TRUETYPE_TABLES_H
 #include FT_WINFONTS_H
 
 #include <algorithm>
@@ -12,8 +11,10 @@ constexpr int semibold = 600;
 
 bool needs_emboldening(FT_Face face, LONG weight_asked) {
     if (weight_asked < semibold) return false;
-    const TT_OS2* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
-    if (os2 && os2->version != 0xFFFF && os2->usWeightClass) return os2->usWeightClass < semibold;
+    // A TrueType or OpenType face is bold by the bold bit of its OS/2 fsSelection (of the head
+    // table's macStyle where it has no OS/2 table), which FreeType's style flags carry, and not
+    // by its OS/2 usWeightClass: Windows makes bold from a face of weight 700 whose fsSelection
+    // says regular, and none from a face of weight 400 whose fsSelection says bold.
     FT_WinFNT_HeaderRec header;
     if (FT_Get_WinFNT_Header(face, &header) == 0 && header.weight) return header.weight < semibold;
     return !(face->style_flags & FT_STYLE_FLAG_BOLD);

@@ -9,7 +9,7 @@
 
 #include <vector>
 
-// Bold asked for (FW_SEMIBOLD or heavier) from a face lighter than that.
+// Bold asked for (FW_SEMIBOLD or heavier) from a face that is not bold.
 bool needs_emboldening(FT_Face face, LONG weight_asked);
 
 // Italic asked for from a face that is upright. A bitmap face gets no slant: Windows draws
