@@ -1048,6 +1048,54 @@ TEST_F(Program, ComplexScriptPathDrawsStandIns) {
     }
 }
 
+// How Windows makes up the styles a face lacks, each shown by a font made here.
+// Italic is rendered into the slant of the upright glyph's whole-pixel box, not into the
+// slanted outline's own, narrower box: the bilevel rasteriser's dropout control sets the pixel
+// left of a stroke too thin to cover a pixel's centre only where that pixel is inside the box,
+// so the foot of the leaning needle lands in column 3, as Windows draws it, and not in column 4.
+// Bold is made from a face whose OS/2 fsSelection says regular, whatever its usWeightClass says,
+// each glyph one pixel wider (the box 6 pixels wide at 11 to the em, its advance 7), and from
+// none whose fsSelection says bold.
+TEST_F(Program, MadeUpStylesAreDrawnAsWindowsDrawsThem) {
+    struct Case {
+        const char* font;
+        const char* style;
+        std::vector<std::string> picture; // where the case is about the pixels
+        int width;
+    };
+    const std::vector<Case> cases = {
+        {"slanted-rim.ttf",
+         "--italic",
+         {"       ", "       ", "       ", "    *  ", "    *  ", "    *  ", "   *   ", "   *   ",
+          "       ", "       ", "       "},
+         7},
+        {"heavy-regular.ttf", "--bold", {}, 8},
+        {"heavy-regular.otf", "--bold", {}, 8},
+        {"light-bold.ttf", "--bold", {}, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.font);
+        std::string font = root + "/" + c.font;
+        for (const MadeFontFile& file : made_font_files())
+            if (file.name == c.font) write_file(font, file.content);
+        ProgramRun run = run_glyphmill(
+            dir, {c.style, "--pixels", "11", "--range", "0x41-0x41", "--font-file", font}, {});
+        ASSERT_EQ(run.status, 1) << run.err;
+        std::set<std::string> written = files_in(dir);
+        ASSERT_EQ(written.size(), 1u);
+        ParsedFontFile parsed;
+        std::string error;
+        ASSERT_TRUE(parse_font_file(read_file(dir + "/" + *written.begin()), parsed, error))
+            << error;
+        ASSERT_EQ(parsed.glyphs.size(), 1u);
+        EXPECT_EQ(parsed.glyphs[0].width, c.width);
+        if (!c.picture.empty()) {
+            EXPECT_EQ(parsed.glyphs[0].picture, c.picture);
+        }
+        remove((dir + "/" + *written.begin()).c_str());
+    }
+}
+
 // The ink of every preview is exactly the tables of the file written with it, for every face
 // the tests capture, at sizes that take each scale, and for a font file.
 TEST_F(Program, PreviewInkIsTheTables) {

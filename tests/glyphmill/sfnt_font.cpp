@@ -1,6 +1,7 @@
 #include "sfnt_font.h"
 
 #include <algorithm>
+#include <climits>
 #include <vector>
 
 namespace {
@@ -73,13 +74,19 @@ std::string hhea_table() {
     return t;
 }
 
-std::string maxp_table(bool cff) {
+// The contour every character draws: the box, or the outline the fields give.
+std::vector<std::array<int, 2>> glyph_outline(const SfntFontFields& fields) {
+    if (!fields.outline.empty()) return fields.outline;
+    return {{box_left, 0}, {box_left, box_top}, {box_right, box_top}, {box_right, 0}};
+}
+
+std::string maxp_table(const SfntFontFields& fields) {
     std::string t;
-    put32(t, cff ? 0x00005000 : 0x00010000);
+    put32(t, fields.cff ? 0x00005000 : 0x00010000);
     put16(t, glyph_count);
-    if (cff) return t;
-    put16(t, 4); // points
-    put16(t, 1); // contours
+    if (fields.cff) return t;
+    put16(t, int(glyph_outline(fields).size())); // points
+    put16(t, 1);                                 // contours
     put16(t, 0);
     put16(t, 0);
     put16(t, 2); // zones
@@ -91,7 +98,7 @@ std::string os2_table(const SfntFontFields& fields) {
     std::string t;
     put16(t, fields.os2_version);
     put16(t, advance);
-    put16(t, 400);
+    put16(t, fields.weight_class);
     put16(t, 5);
     put16(t, 0);
     for (int i = 0; i < 10; ++i) put16(t, 0); // sub- and superscripts, strikeout
@@ -121,10 +128,12 @@ std::string os2_table(const SfntFontFields& fields) {
 }
 
 std::string hmtx_table(const SfntFontFields& fields) {
+    int left = INT_MAX;
+    for (const auto& point : glyph_outline(fields)) left = std::min(left, point[0]);
     std::string t;
     for (int glyph = 0; glyph < glyph_count; ++glyph) {
         put16(t, glyph == ' ' - first_code + 1 ? fields.blank_advance : advance);
-        put16(t, is_box(fields, glyph) ? box_left : 0);
+        put16(t, is_box(fields, glyph) ? left : 0);
     }
     return t;
 }
@@ -157,23 +166,28 @@ std::string cmap_table() {
     return t + sub;
 }
 
-void box_glyph(std::string& glyf) {
+void outline_glyph(std::string& glyf, const std::vector<std::array<int, 2>>& points) {
+    int box[4] = {INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+    for (const auto& point : points) {
+        box[0] = std::min(box[0], point[0]);
+        box[1] = std::min(box[1], point[1]);
+        box[2] = std::max(box[2], point[0]);
+        box[3] = std::max(box[3], point[1]);
+    }
     put16(glyf, 1);
-    put16(glyf, box_left);
-    put16(glyf, 0);
-    put16(glyf, box_right);
-    put16(glyf, box_top);
-    put16(glyf, 3); // endPtsOfContours
-    put16(glyf, 0); // no instructions
-    glyf += std::string(4, '\x01');
-    for (int dx : {box_left, 0, box_right - box_left, 0}) put16(glyf, dx);
-    for (int dy : {0, box_top, 0, -box_top}) put16(glyf, dy);
+    for (int edge : box) put16(glyf, edge);
+    put16(glyf, int(points.size()) - 1); // endPtsOfContours
+    put16(glyf, 0);                      // no instructions
+    glyf += std::string(points.size(), '\x01');
+    for (int axis = 0; axis < 2; ++axis)
+        for (size_t i = 0; i < points.size(); ++i)
+            put16(glyf, points[i][axis] - (i ? points[i - 1][axis] : 0));
 }
 
 void glyf_and_loca(std::string& glyf, std::string& loca, const SfntFontFields& fields) {
     for (int glyph = 0; glyph < glyph_count; ++glyph) {
         put32(loca, uint32_t(glyf.size()));
-        if (fields.outlines && is_box(fields, glyph)) box_glyph(glyf);
+        if (fields.outlines && is_box(fields, glyph)) outline_glyph(glyf, glyph_outline(fields));
     }
     put32(loca, uint32_t(glyf.size()));
 }
@@ -299,7 +313,7 @@ std::string sfnt_font(const SfntFontFields& fields) {
     tables.emplace_back("head", head_table(fields, true));
     tables.emplace_back("hhea", hhea_table());
     tables.emplace_back("hmtx", hmtx_table(fields));
-    tables.emplace_back("maxp", maxp_table(fields.cff));
+    tables.emplace_back("maxp", maxp_table(fields));
     tables.emplace_back("name", name_table(fields));
     tables.emplace_back("post", post_table());
 

@@ -2,8 +2,10 @@
 // name table fields that decide how Windows reads a face set as a test needs them.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct SfntFontFields {
     std::string family;
@@ -12,6 +14,8 @@ struct SfntFontFields {
     uint32_t code_pages[2] = {1, 0};  // OS/2 ulCodePageRange1 and 2
     uint16_t first_char_index = 0x20; // OS/2 usFirstCharIndex
     uint16_t last_char_index = 0x7E;  // OS/2 usLastCharIndex
+    int weight_class = 400;           // OS/2 usWeightClass
+    uint16_t fs_selection = 0x40;     // OS/2 fsSelection: regular; 0x20 bold
     bool cff = false;                 // CFF outlines instead of TrueType ones
     bool outlines = true;             // false: an empty glyf table, as a bitmap-only font has
     bool windows_names = true;        // false: the names on the Macintosh platform alone
@@ -22,10 +26,12 @@ struct SfntFontFields {
     bool notdef_box = false;          // glyph 0 drawn as the same box, else blank
     uint16_t default_char = 0;        // OS/2 usDefaultChar
     int blank_advance = 600;          // U+0020's, in units
+    // One contour of points on the curve, in font units, that every character draws in place
+    // of its box; TrueType outlines only.
+    std::vector<std::array<int, 2>> outline;
 };
 
-// A regular face whose characters U+0020 to U+007E are each a filled box 6 by 7 units of 10
-// (U+0020 a blank blank_advance units wide, and glyph 0 a blank too unless notdef_box), mapped
-// through a Windows Unicode (3, 1)
-// character map, 1000 units to the em.
+// A regular face whose characters U+0020 to U+007E are each a filled box 6 by 7 units of 10,
+// or the outline given (U+0020 a blank blank_advance units wide, and glyph 0 a blank too unless
+// notdef_box), mapped through a Windows Unicode (3, 1) character map, 1000 units to the em.
 std::string sfnt_font(const SfntFontFields& fields);

@@ -611,11 +611,9 @@ constexpr long render_reach = 1024;
 // pixels in the cell's edge rows than a whole render would (the tildes over the capitals of
 // Liberation Mono at 11 pixels, the underscore of Liberation Sans 2 at 6).
 // Uncut, it shows the ink that the cell loses.
-// whole, where given, tells whether nothing was cut.
-static bool render_outline(FontFace* font, FT_Outline* outline, GlyphImage* image, bool cut_at_cell,
-                           bool* whole = nullptr) {
-    FT_BBox box;
-    FT_Outline_Get_CBox(outline, &box);
+// box is the one load_drawn_glyph gives; whole, where given, tells whether nothing was cut.
+static bool render_outline(FontFace* font, FT_Outline* outline, const FT_BBox& box,
+                           GlyphImage* image, bool cut_at_cell, bool* whole = nullptr) {
     long left = box.xMin >> 6;
     long bottom = box.yMin >> 6;
     long right = (box.xMax + 63) >> 6;
@@ -669,8 +667,9 @@ static void magnify_image(FontFace* font, GlyphImage* image) {
 }
 
 // Loads the glyph as it is drawn: an outline already emboldened and slanted where the style
-// asks for it, or a bitmap from a strike.
-static bool load_drawn_glyph(FontFace* font, FT_UInt glyph) {
+// asks for it, with the box it is rendered into (its own, or for a slanted one the slant of
+// the upright box), or a bitmap from a strike.
+static bool load_drawn_glyph(FontFace* font, FT_UInt glyph, FT_BBox* box) {
     FT_GlyphSlot slot = font->face->glyph;
     // Italic is made from the outline, never from a bitmap strike (EBLC/EBDT). Bold is made
     // from the strike where the face has one at this size, thickened by one pixel as Windows
@@ -680,7 +679,10 @@ static bool load_drawn_glyph(FontFace* font, FT_UInt glyph) {
     if (FT_Load_Glyph(font->face, glyph, flags) != 0) return false;
     if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
         if (font->embolden) embolden_outline(font->face, &slot->outline);
-        if (font->slant) slant_outline(&slot->outline);
+        if (font->slant)
+            *box = slant_outline(&slot->outline);
+        else
+            FT_Outline_Get_CBox(&slot->outline, box);
     }
     return true;
 }
@@ -726,14 +728,15 @@ static InkBox find_ink_box(const GlyphImage& image) {
 static bool glyph_metrics(FontFace* font, FT_UInt glyph, int advance, GLYPHMETRICS* metrics) {
     auto drawn = font->ink_boxes.find(glyph);
     InkBox box = {0, 0, 0, 0};
+    FT_BBox raster_box;
     FT_GlyphSlot slot = font->face->glyph;
     if (drawn != font->ink_boxes.end()) {
         box = drawn->second;
-    } else if (!load_drawn_glyph(font, glyph)) {
+    } else if (!load_drawn_glyph(font, glyph, &raster_box)) {
         return false;
     } else if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
         GlyphImage image;
-        if (!render_outline(font, &slot->outline, &image, false)) return false;
+        if (!render_outline(font, &slot->outline, raster_box, &image, false)) return false;
         box = find_ink_box(image);
     } else if (slot->format == FT_GLYPH_FORMAT_BITMAP) {
         box.left = (slot->bitmap_left - (font->slant ? 1 : 0)) * font->magnify;
@@ -778,11 +781,12 @@ std::vector<uint32_t> face_unicode_points(const FontFace* font) {
 }
 
 static bool glyph_image(FontFace* font, FT_UInt glyph, GlyphImage* image) {
-    if (!load_drawn_glyph(font, glyph)) return false;
+    FT_BBox raster_box;
+    if (!load_drawn_glyph(font, glyph, &raster_box)) return false;
     FT_GlyphSlot slot = font->face->glyph;
     if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
         bool whole;
-        if (!render_outline(font, &slot->outline, image, true, &whole)) return false;
+        if (!render_outline(font, &slot->outline, raster_box, image, true, &whole)) return false;
         if (whole) font->ink_boxes[glyph] = find_ink_box(*image);
         return true;
     }

@@ -3,15 +3,18 @@
 #include "style_synthesis.h"
 
 #include FT_OUTLINE_H
-#include FT_TRUETYPE_TABLES_H
 #include FT_WINFONTS_H
+
+#include <algorithm>
 
 constexpr int semibold = 600;
 
 bool needs_emboldening(FT_Face face, LONG weight_asked) {
     if (weight_asked < semibold) return false;
-    const TT_OS2* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
-    if (os2 && os2->version != 0xFFFF && os2->usWeightClass) return os2->usWeightClass < semibold;
+    // A TrueType or OpenType face is bold by the bold bit of its OS/2 fsSelection (of the head
+    // table's macStyle where it has no OS/2 table), which FreeType's style flags carry, and not
+    // by its OS/2 usWeightClass: Windows makes bold from a face of weight 700 whose fsSelection
+    // says regular, and none from a face of weight 400 whose fsSelection says bold.
     FT_WinFNT_HeaderRec header;
     if (FT_Get_WinFNT_Header(face, &header) == 0 && header.weight) return header.weight < semibold;
     return !(face->style_flags & FT_STYLE_FLAG_BOLD);
@@ -33,9 +36,23 @@ void embolden_outline(FT_Face face, FT_Outline* outline) {
     FT_Outline_EmboldenXY(outline, strength, strength);
 }
 
-void slant_outline(FT_Outline* outline) {
+FT_BBox slant_outline(FT_Outline* outline) {
+    FT_BBox upright;
+    FT_Outline_Get_CBox(outline, &upright);
+    upright.xMin &= ~63;
+    upright.yMin &= ~63;
+    upright.xMax = (upright.xMax + 63) & ~63;
+    upright.yMax = (upright.yMax + 63) & ~63;
     FT_Matrix shear = {0x10000, 0x4000, 0, 0x10000};
     FT_Outline_Transform(outline, &shear);
+    // The shear moves only x, and the top corners furthest (the bottom ones the other way
+    // where the box reaches below the baseline).
+    FT_BBox slanted = upright;
+    slanted.xMin = std::min(upright.xMin + FT_MulFix(upright.yMin, shear.xy),
+                            upright.xMin + FT_MulFix(upright.yMax, shear.xy));
+    slanted.xMax = std::max(upright.xMax + FT_MulFix(upright.yMin, shear.xy),
+                            upright.xMax + FT_MulFix(upright.yMax, shear.xy));
+    return slanted;
 }
 
 int embolden_bitmap(const FT_Bitmap& bitmap, std::vector<unsigned char>& image) {

@@ -9,7 +9,7 @@
 
 #include <vector>
 
-// Bold asked for (FW_SEMIBOLD or heavier) from a face lighter than that.
+// Bold asked for (FW_SEMIBOLD or heavier) from a face that is not bold.
 bool needs_emboldening(FT_Face face, LONG weight_asked);
 
 // Whether a face is italic as Windows reads it: by OS/2 fsSelection bit 0 (ITALIC) alone, so an
@@ -24,8 +24,13 @@ bool needs_slant(FT_Face face, BYTE italic_asked);
 // Thickens the outline by a 24th of the em each way; the glyph's advance grows by one pixel.
 void embolden_outline(FT_Face face, FT_Outline* outline);
 
-// Leans the outline right by a quarter of its height above the baseline.
-void slant_outline(FT_Outline* outline);
+// Leans the outline right by a quarter of its height above the baseline, and gives the box
+// (26.6, on whole pixels) that Windows renders it into: not the slanted outline's own box but
+// the slant of the upright outline's box, widened to whole pixels first. The box matters to
+// the bilevel rasteriser, whose dropout control sets a pixel only inside it, so a thin stroke
+// at the rim of the slanted box comes out a pixel to the side of where the tighter box puts it
+// (Galatia SIL's made-up italic scaron at 11 pixels).
+FT_BBox slant_outline(FT_Outline* outline);
 
 // Bold for a bitmap glyph: each row laid over itself one pixel to the right, into image as
 // one bit a pixel, one column wider. Returns the image's pitch.
