@@ -15,13 +15,12 @@ struct SfntFontFields {
     uint16_t first_char_index = 0x20; // OS/2 usFirstCharIndex
     uint16_t last_char_index = 0x7E;  // OS/2 usLastCharIndex
     int weight_class = 400;           // OS/2 usWeightClass
-    uint16_t fs_selection = 0x40;     // OS/2 fsSelection: regular; 0x20 bold
     bool cff = false;                 // CFF outlines instead of TrueType ones
     bool outlines = true;             // false: an empty glyf table, as a bitmap-only font has
     bool windows_names = true;        // false: the names on the Macintosh platform alone
     uint16_t win_ascent = 800;        // OS/2 usWinAscent
     uint16_t win_descent = 200;       // OS/2 usWinDescent
-    uint16_t fs_selection = 0x40;     // OS/2 fsSelection: REGULAR; bit 0 ITALIC, 9 OBLIQUE
+    uint16_t fs_selection = 0x40;     // OS/2 fsSelection: REGULAR; bit 0 ITALIC, 5 BOLD, 9 OBLIQUE
     uint16_t mac_style = 0;           // head.macStyle: bit 1 italic
     bool notdef_box = false;          // glyph 0 drawn as the same box, else blank
     uint16_t default_char = 0;        // OS/2 usDefaultChar

@@ -3,6 +3,7 @@
 #include "style_synthesis.h"
 
 #include FT_OUTLINE_H
+#include FT_TRUETYPE_TABLES_H
 #include FT_WINFONTS_H
 
 #include <algorithm>
