@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 struct SfntFontFields {
     std::string family;
@@ -17,6 +19,11 @@ struct SfntFontFields {
     bool notdef_box = false;          // glyph 0 drawn as the same box, else blank
     uint16_t default_char = 0;        // OS/2 usDefaultChar
     int blank_advance = 600;          // U+0020's, in units
+    // Further code points, in rising order past U+007E, each mapped to the glyph of a character
+    // of U+0020 to U+007E.
+    std::vector<std::pair<uint32_t, char>> more_points;
+    std::string gsub_script;           // a GSUB table listing this script tag alone, else none
+    std::string gsub_feature = "pres"; // the one feature of the script's default language
 };
 
 // A regular face whose characters U+0020 to U+007E are each a filled box 6 by 7 units of 10
