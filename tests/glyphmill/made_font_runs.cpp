@@ -21,6 +21,15 @@ std::string without_line(std::string text, const std::string& starting, int prop
     return text;
 }
 
+// Tamil's E sign the blank and its AA sign a box, with its O (E and AA) and AU signs a box too,
+// and a GSUB table that lists Tamil with a feature its shaping looks for.
+void split_vowels(SfntFontFields& s) {
+    s.last_char_index = 0xBCC;
+    s.blank_advance = 300;
+    s.more_points = {{0xBBE, 'A'}, {0xBC6, ' '}, {0xBCA, 'A'}, {0xBCC, 'A'}};
+    s.gsub_script = "taml";
+}
+
 } // namespace
 
 std::vector<MadeFontFile> made_font_files() {
@@ -150,6 +159,14 @@ std::vector<MadeFontFile> made_font_files() {
                   s.notdef_box = true;
                   s.default_char = ' ';
                   s.blank_advance = 300;
+              }),
+         false},
+        {"split-vowels.ttf", made("Made Split Vowels", split_vowels), false},
+        {"split-vowels-ccmp.ttf",
+         made("Made Split Ccmp",
+              [](SfntFontFields& s) {
+                  split_vowels(s);
+                  s.gsub_feature = "ccmp";
               }),
          false},
         {"no-registry.bdf", without_line(bdf_font("Made Bdf", 5), "CHARSET_REGISTRY", 5), false},
@@ -367,6 +384,18 @@ std::vector<MadeFontRun> made_font_runs() {
          "",
          0x20,
          0x200F - 0x20 + 1},
+        {"a two-part vowel sign of a script the face's GSUB lists: its parts, one after the other",
+         {"--unicode", "0x41,0xBBE,0xBC6,0xBCA,0xBCC", "--font-file", "@split-vowels.ttf"},
+         1,
+         "",
+         0x41,
+         0xBCC - 0x41 + 1},
+        {"the same where the script lists none of the features its shaping looks for: whole",
+         {"--unicode", "0x41,0xBBE,0xBC6,0xBCA,0xBCC", "--font-file", "@split-vowels-ccmp.ttf"},
+         1,
+         "",
+         0x41,
+         0xBCC - 0x41 + 1},
         {"BDF without CHARSET_REGISTRY",
          {"--font-file", "@no-registry.bdf"},
          2,

@@ -1096,6 +1096,45 @@ TEST_F(Program, MadeUpStylesAreDrawnAsWindowsDrawsThem) {
     }
 }
 
+// The complex-script path draws Tamil's O sign as its parts, the E sign (the made face's blank)
+// and then the AA sign (a box) at the blank's advance, in the cell that the O sign's own glyph
+// measures; its AU sign stays whole, and so does the O sign where the face's GSUB lists Tamil
+// without a feature that the path shapes it with.
+TEST_F(Program, ComplexScriptPathSplitsTwoPartVowels) {
+    std::string fonts_conf = private_fonts(root, false);
+    const std::pair<const char*, bool> cases[] = {{"split-vowels.ttf", true},
+                                                  {"split-vowels-ccmp.ttf", false}};
+    for (auto [name, split] : cases) {
+        SCOPED_TRACE(name);
+        const std::string font_file = root + "/" + name;
+        for (const MadeFontFile& file : made_font_files())
+            if (file.name == name) write_file(font_file, file.content);
+        ProgramRun run = run_glyphmill(
+            dir,
+            {"--unicode", "0x41,0xBBE,0xBC6,0xBCA,0xBCC", "--font-file", font_file, "-o", "font.c"},
+            {{fonts_conf}});
+        ASSERT_EQ(run.status, 1) << run.err;
+        ParsedFontFile font;
+        std::string error;
+        ASSERT_TRUE(parse_capture(read_file(dir + "/font.c"), font, error)) << error;
+        remove((dir + "/font.c").c_str());
+        std::map<int, const ParsedGlyph*> glyphs;
+        for (const ParsedGlyph& glyph : font.glyphs) glyphs[glyph.code] = &glyph;
+        for (int code : {0x41, 0xBBE, 0xBC6, 0xBCA, 0xBCC}) ASSERT_TRUE(glyphs.count(code)) << code;
+        const std::vector<std::string>& box = glyphs[0x41]->picture;
+        EXPECT_EQ(glyphs[0xBBE]->picture, box);
+        EXPECT_EQ(glyphs[0xBCC]->picture, box);
+        EXPECT_EQ(glyphs[0xBCA]->width, glyphs[0x41]->width);
+        const size_t blank = size_t(glyphs[0xBC6]->width);
+        ASSERT_GT(blank, 0u);
+        std::vector<std::string> shifted = box;
+        for (std::string& row : shifted)
+            row = (std::string(blank, ' ') + row).substr(0, row.size());
+        EXPECT_EQ(glyphs[0xBCA]->picture, split ? shifted : box);
+        EXPECT_NE(shifted, box);
+    }
+}
+
 // The ink of every preview is exactly the tables of the file written with it, for every face
 // the tests capture, at sizes that take each scale, and for a font file.
 TEST_F(Program, PreviewInkIsTheTables) {

@@ -138,25 +138,36 @@ std::string hmtx_table(const SfntFontFields& fields) {
     return t;
 }
 
-// Format 4, one segment for the characters and the closing one.
-std::string cmap_table() {
+// Format 4, one segment for the characters, one for each further code point, and the closing
+// one.
+std::string cmap_table(const SfntFontFields& fields) {
+    struct Segment {
+        uint32_t first, last;
+        int delta;
+    };
+    std::vector<Segment> segments = {{first_code, last_code, 1 - first_code}};
+    for (auto [point, shown] : fields.more_points)
+        segments.push_back({point, point, int(shown) - first_code + 1 - int(point)});
+    segments.push_back({0xFFFF, 0xFFFF, 1});
     std::string sub;
+    const int count = int(segments.size());
     put16(sub, 4);
-    put16(sub, 32);
+    put16(sub, 16 + 8 * count);
     put16(sub, 0);
-    put16(sub, 4); // segCountX2
-    put16(sub, 4);
-    put16(sub, 1);
+    put16(sub, 2 * count); // segCountX2
+    int power = 1, log2 = 0;
+    while (power * 2 <= count) {
+        power *= 2;
+        ++log2;
+    }
+    put16(sub, 2 * power);
+    put16(sub, log2);
+    put16(sub, 2 * (count - power));
+    for (const Segment& segment : segments) put16(sub, segment.last);
     put16(sub, 0);
-    put16(sub, last_code);
-    put16(sub, 0xFFFF);
-    put16(sub, 0);
-    put16(sub, first_code);
-    put16(sub, 0xFFFF);
-    put16(sub, (1 - first_code) & 0xFFFF);
-    put16(sub, 1);
-    put16(sub, 0);
-    put16(sub, 0);
+    for (const Segment& segment : segments) put16(sub, segment.first);
+    for (const Segment& segment : segments) put16(sub, segment.delta & 0xFFFF);
+    for (int i = 0; i < count; ++i) put16(sub, 0);
     std::string t;
     put16(t, 0);
     put16(t, 1);
@@ -164,6 +175,32 @@ std::string cmap_table() {
     put16(t, 1);
     put32(t, 12);
     return t + sub;
+}
+
+// A ScriptList of the one script, whose default language system has the one feature, without
+// lookups, of the FeatureList, and an empty LookupList.
+std::string gsub_table(const std::string& script, const std::string& feature) {
+    std::string t;
+    put32(t, 0x00010000);
+    put16(t, 10); // ScriptList
+    put16(t, 30); // FeatureList
+    put16(t, 42); // LookupList
+    put16(t, 1);
+    t += script;
+    put16(t, 8);
+    put16(t, 4); // DefaultLangSys
+    put16(t, 0);
+    put16(t, 0);
+    put16(t, 0xFFFF);
+    put16(t, 1);
+    put16(t, 0);
+    put16(t, 1);
+    t += feature;
+    put16(t, 8);
+    put16(t, 0);
+    put16(t, 0);
+    put16(t, 0);
+    return t;
 }
 
 void outline_glyph(std::string& glyf, const std::vector<std::array<int, 2>>& points) {
@@ -303,7 +340,9 @@ std::string sfnt_font(const SfntFontFields& fields) {
     std::vector<std::pair<std::string, std::string>> tables;
     if (fields.cff && fields.outlines) tables.emplace_back("CFF ", cff_table(fields));
     tables.emplace_back("OS/2", os2_table(fields));
-    tables.emplace_back("cmap", cmap_table());
+    tables.emplace_back("cmap", cmap_table(fields));
+    if (!fields.gsub_script.empty())
+        tables.emplace_back("GSUB", gsub_table(fields.gsub_script, fields.gsub_feature));
     if (!fields.cff) {
         std::string glyf, loca;
         glyf_and_loca(glyf, loca, fields);

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct SfntFontFields {
@@ -28,6 +29,11 @@ struct SfntFontFields {
     // One contour of points on the curve, in font units, that every character draws in place
     // of its box; TrueType outlines only.
     std::vector<std::array<int, 2>> outline;
+    // Further code points, in rising order past U+007E, each mapped to the glyph of a character
+    // of U+0020 to U+007E.
+    std::vector<std::pair<uint32_t, char>> more_points;
+    std::string gsub_script;           // a GSUB table listing this script tag alone, else none
+    std::string gsub_feature = "pres"; // the one feature of the script's default language
 };
 
 // A regular face whose characters U+0020 to U+007E are each a filled box 6 by 7 units of 10,

@@ -187,8 +187,20 @@ static BOOL draw_text(HDC dc, int x, int y, const std::vector<uint32_t>& codes, 
         bool drawn = false;
         bool stood_in = by_point ? face_point_stand_in(face, code, &painted, &image, &drawn)
                                  : face_stand_in(face, int(code), &painted, &image, &drawn);
+        // A two-part vowel sign is drawn as its parts, and paints their advances together.
+        uint32_t parts[3];
+        int part_count = by_point && !stood_in ? face_point_split(face, code, parts) : 0;
+        if (part_count) painted = 0;
+        for (int i = 0; i < part_count; ++i) painted += face_point_advance(face, parts[i]);
         fill(window, x, y, x + painted, y + metrics.tmHeight, white);
-        if (!stood_in)
+        for (int i = 0, pen = x; i < part_count; ++i) {
+            if (face_point_glyph_image(face, parts[i], &image))
+                draw_image(window, image, pen + image.left, y + metrics.tmAscent - image.top);
+            pen += face_point_advance(face, parts[i]);
+        }
+        if (part_count)
+            drawn = false;
+        else if (!stood_in)
             drawn = by_point ? face_point_glyph_image(face, code, &image)
                              : face_glyph_image(face, int(code), &image);
         if (drawn) draw_image(window, image, x + image.left, y + metrics.tmAscent - image.top);

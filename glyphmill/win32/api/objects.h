@@ -100,6 +100,9 @@ bool face_point_glyph_metrics(FontFace* face, uint32_t point, GLYPHMETRICS* metr
 bool face_stand_in(FontFace* face, int code, int* painted, GlyphImage* image, bool* drawn);
 bool face_point_stand_in(FontFace* face, uint32_t point, int* painted, GlyphImage* image,
                          bool* drawn);
+// The code points that the complex-script path draws for a two-part vowel sign in the face
+// (split_vowel_parts), or 0 where it draws the sign's own glyph.
+int face_point_split(FontFace* face, uint32_t point, uint32_t parts[3]);
 // Whether the face has a glyph of its own for the code point, found as the wide calls find the
 // glyph they draw.
 bool face_has_point(const FontFace* face, uint32_t point);
@@ -159,10 +162,16 @@ bool is_lead_byte(BYTE charset, int code);
 // What Windows' complex-script path draws for a code point: the face's blank for a
 // right-to-left mark, its default character for a character of a script the path shapes where
 // the face lacks it, or nothing of its own (none: the plain path draws). gsub_scripts are the
-// script tags of the face's GSUB table (gsub_script_tags).
+// script tags of the face's GSUB table (gsub_script_tags), an Indic script's only where its
+// default language system lists a feature that the path shapes it with.
 enum class ComplexStandIn { none, blank, default_char };
 ComplexStandIn complex_stand_in(uint32_t point, const std::vector<uint32_t>& gsub_scripts);
 std::vector<uint32_t> gsub_script_tags(FT_FaceRec_* face);
+// Whether the code point is a two-part vowel sign that the complex-script path may draw as its
+// parts, and the parts it draws in the face whose GSUB script tags are given (none where the
+// path leaves the sign whole): up to three code points, drawn in order from the pen.
+bool split_vowel(uint32_t point);
+int split_vowel_parts(uint32_t point, const std::vector<uint32_t>& gsub_scripts, uint32_t parts[3]);
 
 // Text as Windows converts it back from its ANSI code page, 1252: see ansi_names.cpp.
 std::string utf8_from_ansi(const char* text);

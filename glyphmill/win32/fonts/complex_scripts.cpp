@@ -61,6 +61,46 @@ uint32_t tag_at(const char* tags) {
            uint32_t(uint8_t(tags[2])) << 8 | uint32_t(uint8_t(tags[3]));
 }
 
+// The two-part vowel signs that the complex-script path draws as their parts, one glyph after
+// the other from the pen, each at the advance of those before: the parts are the sign's Unicode
+// canonical decomposition (UnicodeData.txt's decomposition field, taken to the end, so that
+// Kannada's O with length mark is three), the pre-base part first. Sinhala's signs are drawn as
+// their pre-base kombuva followed by the sign's own glyph, and Tamil's AU (U+0BCC) stays whole.
+// The path splits them only where the face's GSUB table lists the script.
+struct SplitVowel {
+    uint32_t point;
+    uint32_t parts[3];
+    const char* tags;
+};
+
+constexpr SplitVowel split_vowels[] = {{0x09CB, {0x09C7, 0x09BE}, "bengbng2"},
+                                       {0x09CC, {0x09C7, 0x09D7}, "bengbng2"},
+                                       {0x0B48, {0x0B47, 0x0B56}, "oryaory2"},
+                                       {0x0B4B, {0x0B47, 0x0B3E}, "oryaory2"},
+                                       {0x0B4C, {0x0B47, 0x0B57}, "oryaory2"},
+                                       {0x0BCA, {0x0BC6, 0x0BBE}, "tamltml2"},
+                                       {0x0BCB, {0x0BC7, 0x0BBE}, "tamltml2"},
+                                       {0x0C48, {0x0C46, 0x0C56}, "telutel2"},
+                                       {0x0CC0, {0x0CBF, 0x0CD5}, "kndaknd2"},
+                                       {0x0CC7, {0x0CC6, 0x0CD5}, "kndaknd2"},
+                                       {0x0CC8, {0x0CC6, 0x0CD6}, "kndaknd2"},
+                                       {0x0CCA, {0x0CC6, 0x0CC2}, "kndaknd2"},
+                                       {0x0CCB, {0x0CC6, 0x0CC2, 0x0CD5}, "kndaknd2"},
+                                       {0x0D4A, {0x0D46, 0x0D3E}, "mlymmlm2"},
+                                       {0x0D4B, {0x0D47, 0x0D3E}, "mlymmlm2"},
+                                       {0x0D4C, {0x0D46, 0x0D57}, "mlymmlm2"},
+                                       {0x0DDA, {0x0DD9, 0x0DDA}, "sinh"},
+                                       {0x0DDC, {0x0DD9, 0x0DDC}, "sinh"},
+                                       {0x0DDD, {0x0DD9, 0x0DDD}, "sinh"},
+                                       {0x0DDE, {0x0DD9, 0x0DDE}, "sinh"}};
+
+bool lists(const char* tags, const std::vector<uint32_t>& gsub_scripts) {
+    for (const char* tag = tags; *tag; tag += 4)
+        for (uint32_t listed : gsub_scripts)
+            if (listed == tag_at(tag)) return true;
+    return false;
+}
+
 } // namespace
 
 ComplexStandIn complex_stand_in(uint32_t point, const std::vector<uint32_t>& gsub_scripts) {
@@ -71,14 +111,46 @@ ComplexStandIn complex_stand_in(uint32_t point, const std::vector<uint32_t>& gsu
         return ComplexStandIn::default_char;
     for (const TaggedBlock& tagged : tagged_blocks) {
         if (point < tagged.block.first || point > tagged.block.last) continue;
-        for (const char* tag = tagged.tags; *tag; tag += 4)
-            for (uint32_t listed : gsub_scripts)
-                if (listed == tag_at(tag)) return ComplexStandIn::default_char;
+        if (lists(tagged.tags, gsub_scripts)) return ComplexStandIn::default_char;
     }
     return ComplexStandIn::none;
 }
 
-// GSUB's ScriptList: a count, then a tag and an offset for each script.
+bool split_vowel(uint32_t point) {
+    for (const SplitVowel& vowel : split_vowels)
+        if (vowel.point == point) return true;
+    return false;
+}
+
+int split_vowel_parts(uint32_t point, const std::vector<uint32_t>& gsub_scripts,
+                      uint32_t parts[3]) {
+    for (const SplitVowel& vowel : split_vowels) {
+        if (vowel.point != point || !lists(vowel.tags, gsub_scripts)) continue;
+        int count = 0;
+        while (count < 3 && vowel.parts[count]) {
+            parts[count] = vowel.parts[count];
+            ++count;
+        }
+        return count;
+    }
+    return 0;
+}
+
+// The features the complex-script path looks for before it shapes an Indic script (Tamil,
+// Sinhala and the rest): where the script's default language system lists none of them, the
+// path finds the script missing from the face and leaves its characters to the plain path.
+constexpr const char* indic_features[] = {"nukt", "akhn", "rphf", "pref", "half", "pres",
+                                          "abvs", "blws", "psts", "haln", "calt"};
+
+bool indic_script(uint32_t tag) {
+    for (const TaggedBlock& tagged : tagged_blocks)
+        if (tagged.block.first >= 0x0900 && lists(tagged.tags, {tag})) return true;
+    return tag == tag_at("sinh");
+}
+
+// GSUB's ScriptList (a count, then a tag and an offset for each script) and FeatureList (the
+// same for each feature); a script's table begins with the offset of its default language
+// system, whose feature indices follow a count at its fifth byte.
 std::vector<uint32_t> gsub_script_tags(FT_FaceRec_* face) {
     std::vector<uint32_t> tags;
     FT_ULong length = 0;
@@ -89,12 +161,30 @@ std::vector<uint32_t> gsub_script_tags(FT_FaceRec_* face) {
     auto u16 = [&](size_t at) {
         return at + 2 <= length ? size_t(table[at] << 8 | table[at + 1]) : 0;
     };
+    auto tag_at_offset = [&](size_t at) {
+        return at + 4 <= length ? uint32_t(table[at]) << 24 | uint32_t(table[at + 1]) << 16 |
+                                      uint32_t(table[at + 2]) << 8 | uint32_t(table[at + 3])
+                                : 0;
+    };
     size_t list = u16(4);
+    size_t features = u16(6);
     size_t count = u16(list);
-    for (size_t i = 0; list && i < count && list + 2 + 6 * i + 4 <= length; ++i) {
+    auto shapes_indic = [&](size_t script) {
+        size_t language = script && u16(script) ? script + u16(script) : 0;
+        for (size_t i = 0; language && i < u16(language + 4); ++i) {
+            size_t index = u16(language + 6 + 2 * i);
+            if (!features || index >= u16(features)) continue;
+            uint32_t feature = tag_at_offset(features + 2 + 6 * index);
+            for (const char* known : indic_features)
+                if (feature == tag_at(known)) return true;
+        }
+        return false;
+    };
+    for (size_t i = 0; list && i < count && list + 2 + 6 * i + 6 <= length; ++i) {
         size_t at = list + 2 + 6 * i;
-        tags.push_back(uint32_t(table[at]) << 24 | uint32_t(table[at + 1]) << 16 |
-                       uint32_t(table[at + 2]) << 8 | uint32_t(table[at + 3]));
+        uint32_t tag = tag_at_offset(at);
+        if (indic_script(tag) && !shapes_indic(list + u16(at + 4))) continue;
+        tags.push_back(tag);
     }
     return tags;
 }

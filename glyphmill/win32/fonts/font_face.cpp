@@ -846,6 +846,15 @@ static bool stand_in(FontFace* font, uint32_t point, FT_UInt glyph, int* painted
     return true;
 }
 
+int face_point_split(FontFace* font, uint32_t point, uint32_t parts[3]) {
+    if (font->mapping != CodeMapping::unicode || !split_vowel(point)) return 0;
+    if (!font->gsub_read) {
+        font->gsub_scripts = gsub_script_tags(font->face);
+        font->gsub_read = true;
+    }
+    return split_vowel_parts(point, font->gsub_scripts, parts);
+}
+
 bool face_stand_in(FontFace* font, int code, int* painted, GlyphImage* image, bool* drawn) {
     if (font->mapping != CodeMapping::unicode) return false;
     return stand_in(font, code_point(font->charset, code & 0xFF), glyph_index(font, code & 0xFF),
