@@ -28,8 +28,7 @@ void embolden_outline(FT_Face face, FT_Outline* outline);
 // (26.6, on whole pixels) that Windows renders it into: not the slanted outline's own box but
 // the slant of the upright outline's box, widened to whole pixels first. The box matters to
 // the bilevel rasteriser, whose dropout control sets a pixel only inside it, so a thin stroke
-// at the rim of the slanted box comes out a pixel to the side of where the tighter box puts it
-// (Galatia SIL's made-up italic scaron at 11 pixels).
+// at the rim of the slanted box comes out a pixel to the side of where the tighter box puts it.
 FT_BBox slant_outline(FT_Outline* outline);
 
 // Bold for a bitmap glyph: each row laid over itself one pixel to the right, into image as
