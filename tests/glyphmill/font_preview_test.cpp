@@ -137,27 +137,11 @@ TEST_F(FontPreview, UnicodeSheetShowsTheChosenCodesAlone) {
 }
 
 // The strings of --text as the sheet's check knows them.
-std::vector<SheetString> sheet_strings(const std::string& text) {
+std::vector<SheetString> read_sheet_strings(const std::string& text) {
     UiText ui;
     std::string error;
     EXPECT_TRUE(read_ui_strings(text, "ui.txt", ui, error)) << error;
-    std::vector<SheetString> strings;
-    for (const UiString& string : ui.strings)
-        strings.push_back(
-            {std::vector<uint32_t>(ui.points.begin() + long(string.first),
-                                   ui.points.begin() + long(string.first + string.count)),
-             string.field});
-    return strings;
-}
-
-PreviewLayout grid_of(const ParsedFontFile& font) {
-    int widest = 0;
-    int tallest = 0;
-    for (const ParsedGlyph& glyph : font.glyphs) {
-        widest = std::max(widest, glyph.width);
-        tallest = std::max(tallest, glyph.height);
-    }
-    return preview_layout(font.first, font.first + font.count, widest, tallest);
+    return sheet_strings(ui);
 }
 
 // Below the grid each string is drawn in the captured glyphs at their advances, and nothing
@@ -187,18 +171,19 @@ TEST_F(FontPreview, StringsAreDrawnAtTheirAdvancesAndTheTooWideFramed) {
         if (rows[i].orange) orange.push_back(int(i));
     }
     Sheet sheet = capture_with_preview(0x41, 0x48, 10, text);
-    std::vector<SheetString> strings = sheet_strings(text);
+    std::vector<SheetString> strings = read_sheet_strings(text);
     EXPECT_EQ(sheet_string_width(sheet.font.glyphs, strings[5]), 22);
     std::string error;
-    EXPECT_TRUE(
-        check_string_sheet_ink(sheet.png, grid_of(sheet.font), sheet.font.glyphs, strings, error))
+    EXPECT_TRUE(check_string_sheet_ink(sheet.png, parsed_font_layout(sheet.font), sheet.font.glyphs,
+                                       strings, error))
         << error;
-    EXPECT_EQ(preview_orange_strings(sheet.png, grid_of(sheet.font), sheet.font.glyphs, strings),
+    EXPECT_EQ(preview_orange_strings(sheet.png, parsed_font_layout(sheet.font), sheet.font.glyphs,
+                                     strings),
               orange);
     // The check finds a string's pixel that differs.
     strings[7].points[1] = 'E';
-    EXPECT_FALSE(
-        check_string_sheet_ink(sheet.png, grid_of(sheet.font), sheet.font.glyphs, strings, error));
+    EXPECT_FALSE(check_string_sheet_ink(sheet.png, parsed_font_layout(sheet.font),
+                                        sheet.font.glyphs, strings, error));
     EXPECT_NE(error.find("string 7"), std::string::npos) << error;
 }
 
@@ -217,12 +202,13 @@ TEST_F(FontPreview, StringsSheetIsBounded) {
     set_fake_glyph(fake, 'A', block(7, 8, 1));
     std::string text = "10\t" + std::string(200, 'A') + "\nA\n1500\t" + std::string(150, 'A');
     Sheet sheet = capture_with_preview('A', 'B', 8, text);
-    std::vector<SheetString> strings = sheet_strings(text);
+    std::vector<SheetString> strings = read_sheet_strings(text);
     std::string error;
-    EXPECT_TRUE(
-        check_string_sheet_ink(sheet.png, grid_of(sheet.font), sheet.font.glyphs, strings, error))
+    EXPECT_TRUE(check_string_sheet_ink(sheet.png, parsed_font_layout(sheet.font), sheet.font.glyphs,
+                                       strings, error))
         << error;
-    EXPECT_EQ(preview_orange_strings(sheet.png, grid_of(sheet.font), sheet.font.glyphs, strings),
+    EXPECT_EQ(preview_orange_strings(sheet.png, parsed_font_layout(sheet.font), sheet.font.glyphs,
+                                     strings),
               std::vector<int>{0});
 }
 

@@ -54,7 +54,9 @@ std::string where(int code, int x, int y) {
     return text;
 }
 
-PreviewLayout layout_of(const ParsedFontFile& font) {
+} // namespace
+
+PreviewLayout parsed_font_layout(const ParsedFontFile& font) {
     int widest = 0;
     int tallest = 0;
     for (const ParsedGlyph& glyph : font.glyphs) {
@@ -64,7 +66,15 @@ PreviewLayout layout_of(const ParsedFontFile& font) {
     return preview_layout(font.first, font.first + font.count, widest, tallest);
 }
 
-} // namespace
+std::vector<SheetString> sheet_strings(const UiText& ui) {
+    std::vector<SheetString> strings;
+    for (const UiString& string : ui.strings)
+        strings.push_back(
+            {std::vector<uint32_t>(ui.points.begin() + long(string.first),
+                                   ui.points.begin() + long(string.first + string.count)),
+             string.field});
+    return strings;
+}
 
 // The codes of glyphs whose box the sheet of the layout frames in orange.
 static std::vector<int> cut_codes(const std::string& png, const PreviewLayout& layout,
@@ -86,7 +96,7 @@ static std::vector<int> cut_codes(const std::string& png, const PreviewLayout& l
 std::vector<int> preview_cut_codes(const std::string& png, const ParsedFontFile& font) {
     std::vector<const ParsedGlyph*> glyphs;
     for (const ParsedGlyph& glyph : font.glyphs) glyphs.push_back(&glyph);
-    return cut_codes(png, layout_of(font), glyphs);
+    return cut_codes(png, parsed_font_layout(font), glyphs);
 }
 
 std::vector<int> preview_cut_points(const std::string& png, const ParsedFontFile& font,
@@ -99,7 +109,7 @@ std::vector<int> preview_cut_points(const std::string& png, const ParsedFontFile
 }
 
 bool check_preview_ink(const std::string& png, const ParsedFontFile& font, std::string& error) {
-    return check_sheet_ink(png, layout_of(font), font.glyphs, error);
+    return check_sheet_ink(png, parsed_font_layout(font), font.glyphs, error);
 }
 
 // The grid's glyphs, each pixel for pixel; ink_pixels counts the black the tables give.

@@ -3,6 +3,7 @@
 
 #include "font_file.h"
 #include "font_preview.h"
+#include "ui_text.h"
 
 #include <cstdint>
 #include <string>
@@ -21,6 +22,12 @@ struct SheetString {
     std::vector<uint32_t> points;
     uint32_t field;
 };
+
+// The strings of --text as read, each its characters and field.
+std::vector<SheetString> sheet_strings(const UiText& ui);
+
+// The grid layout of a capture through a code page, from its glyphs' widest and tallest.
+PreviewLayout parsed_font_layout(const ParsedFontFile& font);
 
 // A string's width worked out from the glyphs given: their widths added up, a code without a
 // glyph adding nothing.

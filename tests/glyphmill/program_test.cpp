@@ -1983,12 +1983,7 @@ TEST_F(Program, TextStringsWiderThanTheirFieldsAreNamed) {
         for (const ParsedGlyph& glyph : font.glyphs) chosen.push_back(uint32_t(glyph.code));
         UiText ui;
         ASSERT_TRUE(read_ui_strings(text, "ui.txt", ui, error)) << error;
-        std::vector<SheetString> strings;
-        for (const UiString& string : ui.strings)
-            strings.push_back(
-                {std::vector<uint32_t>(ui.points.begin() + long(string.first),
-                                       ui.points.begin() + long(string.first + string.count)),
-                 string.field});
+        std::vector<SheetString> strings = sheet_strings(ui);
         std::string sheet = read_file(dir + "/sheet.png");
         PreviewLayout grid = chosen_points_layout(font, chosen);
         EXPECT_TRUE(check_string_sheet_ink(sheet, grid, font.glyphs, strings, error)) << error;
