@@ -820,6 +820,12 @@ bool face_point_glyph_image(FontFace* font, uint32_t point, GlyphImage* image) {
     return glyph_image(font, point_glyph_index(font, point), image);
 }
 
+static void read_gsub_scripts(FontFace* font) {
+    if (font->gsub_read) return;
+    font->gsub_scripts = gsub_script_tags(font->face);
+    font->gsub_read = true;
+}
+
 // The complex-script path draws a right-to-left mark or embedding as the face's blank (U+0020's
 // glyph), whether or not the face has a glyph for it, and a character it shapes that the face
 // lacks as the face's default character, OS/2 usDefaultChar: glyph 0 again where the OS/2 table is
@@ -828,10 +834,8 @@ bool face_point_glyph_image(FontFace* font, uint32_t point, GlyphImage* image) {
 static bool stand_in(FontFace* font, uint32_t point, FT_UInt glyph, int* painted, GlyphImage* image,
                      bool* drawn) {
     if (font->mapping != CodeMapping::unicode) return false;
-    if (glyph == 0 && !font->gsub_read) {
-        font->gsub_scripts = gsub_script_tags(font->face);
-        font->gsub_read = true;
-    }
+    // A glyph the face has is stood in for only by the blank, which no script decides.
+    if (glyph == 0) read_gsub_scripts(font);
     ComplexStandIn kind = complex_stand_in(point, font->gsub_scripts);
     if (kind == ComplexStandIn::none || (kind == ComplexStandIn::default_char && glyph != 0))
         return false;
@@ -848,10 +852,7 @@ static bool stand_in(FontFace* font, uint32_t point, FT_UInt glyph, int* painted
 
 int face_point_split(FontFace* font, uint32_t point, uint32_t parts[3]) {
     if (font->mapping != CodeMapping::unicode || !split_vowel(point)) return 0;
-    if (!font->gsub_read) {
-        font->gsub_scripts = gsub_script_tags(font->face);
-        font->gsub_read = true;
-    }
+    read_gsub_scripts(font);
     return split_vowel_parts(point, font->gsub_scripts, parts);
 }
 
