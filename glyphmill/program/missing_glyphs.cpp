@@ -66,8 +66,8 @@ static bool in_range(const TEXTMETRICA& metrics, unsigned code) {
 // By code point, a bitmap face draws the byte that its character set's code page gives the
 // character, converted without best fit: a character the code page lacks (WideCharToMultiByte
 // says it used the default character), or one above U+FFFF, is drawn as the box, and so is a
-// byte outside the face's range. Wine draws U+0100 as MS Sans Serif's box, not as the A that a
-// best-fit conversion would give.
+// byte outside the face's range. U+0100 is drawn as the box, not as the A that a best-fit
+// conversion would give.
 static bool bitmap_has_point(const TEXTMETRICA& metrics, UINT code_page, uint32_t point) {
     if (point > 0xFFFF) return false;
     WCHAR wide = WCHAR(point);
