@@ -3,10 +3,10 @@
 # writer and the check with arbitrary bytes taken as a font file.
 #   scripts/fuzz-glyphmill.sh [seconds] [build-dir] [libFuzzer options...]
 # The corpus is kept in build-dir/corpus, so long runs build on earlier ones; it starts from
-# the fonts the tests use, a hand-made BDF and FON and, where installed, a Wine .fon, a PCF and
-# a small CFF font. Inputs stop at 128 KiB, which Liberation Mono fits: libFuzzer spends more
-# time copying a larger input than the layer spends on it. DejaVu Sans enters cut there, as a
-# font whose later tables are missing.
+# the fonts the tests use, a hand-made BDF, FON and TrueType face with a GSUB table and, where
+# installed, a Wine .fon, a PCF and a small CFF font. Inputs stop at 128 KiB, which Liberation
+# Mono fits: libFuzzer spends more time copying a larger input than the layer spends on it.
+# DejaVu Sans enters cut there, as a font whose later tables are missing.
 # A crash is written to build-dir as crash-* and can be replayed with
 #   build-dir/glyphmill_fuzz build-dir/crash-...
 # Several workers: scripts/fuzz-glyphmill.sh 3600 build/glyphmill-fuzz -jobs=6 -workers=6
@@ -26,6 +26,7 @@ seeds=$build/seeds
 mkdir -p "$build/corpus" "$seeds"
 cp "$root/tests/glyphmill/fuzz/seeds/"* "$seeds/"
 "$build/make_fon" "$seeds/tiny.fon"
+"$build/make_sfnt" "$seeds/shaped.ttf"
 for font in /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf \
     /usr/share/fonts/truetype/liberation/LiberationMono-Regular.ttf \
     /usr/share/fonts/opentype/stix/STIXSizeOneSym-Regular.otf /usr/share/wine/fonts/sserife.fon; do

@@ -10,6 +10,7 @@ set(glyphmill_win32_sources
     api/kernel32.cpp
     fonts/code_pages.cpp
     fonts/complex_scripts.cpp
+    fonts/gsub_lookups.cpp
     fonts/ansi_names.cpp
     fonts/font_match.cpp
     fonts/windows_faces.cpp

@@ -27,7 +27,50 @@ void split_vowels(SfntFontFields& s) {
     s.last_char_index = 0xBCC;
     s.blank_advance = 300;
     s.more_points = {{0xBBE, 'A'}, {0xBC6, ' '}, {0xBCA, 'A'}, {0xBCC, 'A'}};
-    s.gsub_script = "taml";
+    s.gsub_scripts = {"taml"};
+}
+
+// Every glyph a box but the blank, which advances half as far. Arabic and Thai listed with a
+// joining feature (fina), and ccmp, isol and rlig lookups of both: Arabic's beh has the blank
+// for its isol form and teh none, though the blank is the isolated presentation form of both;
+// theh and jeem are each split into a box and the blank, which a later ligature of ccmp would
+// join into the blank for theh and one of rlig does for jeem; Thai's sara am is split into the
+// blank and a box, which a later ligature of ccmp joins into the blank; ko kai goes to another
+// box and that one to the blank, and so would ARABIC-INDIC FOURTH ROOT, were it shaped.
+void shaped_alone(SfntFontFields& s) {
+    s.code_pages[0] = 0x10041; // Latin 1, Arabic and Thai
+    s.last_char_index = 0xFE95;
+    s.blank_advance = 300;
+    s.more_points = {{0x628, 'A'}, {0x62A, 'B'},  {0x62B, 'H'}, {0xE01, 'F'},
+                     {0xE33, 'C'}, {0xFE8F, ' '}, {0xFE95, ' '}};
+    s.gsub_scripts = {"arab", "thai"};
+    s.gsub_feature = "fina";
+    s.gsub_lookups = {{"ccmp", 2, "H", "I "}, {"ccmp", 4, "I ", " "}, {"ccmp", 2, "C", " D"},
+                      {"ccmp", 4, " D", " "}, {"ccmp", 1, "F", "G"},  {"ccmp", 1, "G", " "},
+                      {"isol", 1, "A", " "},  {"ccmp", 2, "K", "L "}, {"rlig", 4, "L ", " "}};
+}
+
+// Arabic listed with required ligatures but no isol feature: beh's isolated presentation form
+// is the blank, teh's is missing and the default character the blank, jeem is missing but its
+// isolated form is a box, and ARABIC NUMBER SIGN has a box of its own. Glyph 0 is a box too.
+void shaped_forms(SfntFontFields& s) {
+    s.code_pages[0] = 0x41; // Latin 1 and Arabic
+    s.last_char_index = 0xFE9D;
+    s.blank_advance = 300;
+    s.default_char = ' ';
+    s.notdef_box = true;
+    s.more_points = {{0x600, 'A'}, {0x628, 'A'}, {0x62A, 'A'}, {0xFE8F, ' '}, {0xFE9D, 'A'}};
+    s.gsub_scripts = {"arab"};
+    s.gsub_feature = "rlig";
+}
+
+// Arabic listed with no feature that Windows looks for before it shapes the script (fina and
+// rlig left out), so that beh's isol lookup is not applied.
+void shaped_unlisted(SfntFontFields& s) {
+    shaped_alone(s);
+    s.gsub_feature = "pres";
+    std::erase_if(s.gsub_lookups,
+                  [](const GsubLookup& lookup) { return lookup.feature == "rlig"; });
 }
 
 } // namespace
@@ -167,6 +210,16 @@ std::vector<MadeFontFile> made_font_files() {
               [](SfntFontFields& s) {
                   split_vowels(s);
                   s.gsub_feature = "ccmp";
+              }),
+         false},
+        {"shaped-alone.ttf", made("Made Shaped Alone", shaped_alone), false},
+        {"shaped-forms.ttf", made("Made Shaped Forms", shaped_forms), false},
+        {"shaped-unlisted.ttf", made("Made Shaped Unlisted", shaped_unlisted), false},
+        {"null-default.ttf",
+         made("Made Null Default",
+              [](SfntFontFields& s) {
+                  s.code_pages[0] = 0x21; // Latin 1 and Hebrew
+                  s.more_points = {{0x0, 'A'}};
               }),
          false},
         {"no-registry.bdf", without_line(bdf_font("Made Bdf", 5), "CHARSET_REGISTRY", 5), false},
@@ -396,6 +449,54 @@ std::vector<MadeFontRun> made_font_runs() {
          "",
          0x41,
          0xBCC - 0x41 + 1},
+        {"a lone Arabic or Thai letter: its script's ccmp lookups, glyph by glyph in Arabic, then "
+         "Arabic's isol and rlig lookups, the glyphs drawn right to left",
+         {"--unicode", "0x41,0x607,0x628,0x62A,0x62B,0x62C,0xE01,0xE33", "--font-file",
+          "@shaped-alone.ttf"},
+         1,
+         "",
+         0x41,
+         0xE33 - 0x41 + 1},
+        {"the same through code page 1256",
+         {"--charset", "arabic", "--font-file", "@shaped-alone.ttf"},
+         1,
+         "",
+         30,
+         226},
+        {"the same through code page 874",
+         {"--charset", "thai", "--font-file", "@shaped-alone.ttf"},
+         1,
+         "",
+         30,
+         226},
+        {"no isol feature: the isolated presentation form, or the default character, also for a "
+         "letter the face lacks; ARABIC NUMBER SIGN is not shaped",
+         {"--unicode", "0x41,0x600,0x628,0x62A,0x62C", "--font-file", "@shaped-forms.ttf"},
+         1,
+         "",
+         0x41,
+         0x62C - 0x41 + 1},
+        {"Arabic listed without a joining feature or required ligatures: not shaped",
+         {"--unicode", "0x41,0x628,0x62B", "--font-file", "@shaped-unlisted.ttf"},
+         1,
+         "",
+         0x41,
+         0x62B - 0x41 + 1},
+        {"characters the face lacks: the default character for right-to-left letters, whole "
+         "blocks and unassigned Indic code points, glyph 0 for the rest",
+         {"--unicode",
+          "0x41,0x378,0x5B0,0x5D0,0x600,0x628,0x800,0x8A0,0xB80,0xB95,0xD85,0xDDA,0xE5C,0xA840",
+          "--font-file", "@stand-in.ttf"},
+         1,
+         "",
+         0x41,
+         0xA840 - 0x41 + 1},
+        {"OS/2 usDefaultChar 0: glyph 0, though the character map gives U+0000 a box",
+         {"--unicode", "0x41,0x5D0", "--font-file", "@null-default.ttf"},
+         1,
+         "",
+         0x41,
+         0x5D0 - 0x41 + 1},
         {"BDF without CHARSET_REGISTRY",
          {"--font-file", "@no-registry.bdf"},
          2,

@@ -1135,6 +1135,79 @@ TEST_F(Program, ComplexScriptPathSplitsTwoPartVowels) {
     }
 }
 
+// What the complex-script path draws for a character alone, each in a capture of its own, in
+// faces made here whose glyphs are all one box but the blank: the box, nothing, or the box
+// after the blank, where a sequence ends with the box or is drawn right to left, or glyph 0 (a
+// box too, drawn as Latin's U+0100, which the faces lack, is). The shaped
+// faces are those of the made-font runs, with the reason for each glyph; stand-in.ttf lacks
+// every character but U+0020 to U+007E and has the blank for its default character, and
+// null-default.ttf maps U+0000 to the box with usDefaultChar 0.
+TEST_F(Program, ComplexScriptPathDrawsWhatWindowsDraws) {
+    enum class Drawn { box, glyph_zero, blank, after_blank };
+    struct Case {
+        const char* font;
+        uint32_t point;
+        Drawn drawn;
+    };
+    const Case cases[] = {
+        {"shaped-alone.ttf", 0x628, Drawn::blank},       // isol
+        {"shaped-alone.ttf", 0x62A, Drawn::box},         // no isol lookup, no presentation form
+        {"shaped-alone.ttf", 0x62B, Drawn::after_blank}, // ccmp's split, not joined again
+        {"shaped-alone.ttf", 0xE01, Drawn::blank},       // ccmp's two single substitutions
+        {"shaped-alone.ttf", 0xE33, Drawn::blank},       // ccmp's split, joined again
+        {"shaped-forms.ttf", 0x600, Drawn::box},         // a number sign is not shaped
+        {"shaped-forms.ttf", 0x628, Drawn::blank},       // its isolated presentation form
+        {"shaped-forms.ttf", 0x62A, Drawn::blank},       // the default character for it
+        {"shaped-unlisted.ttf", 0x628, Drawn::box},      // Arabic not shaped
+        {"shaped-unlisted.ttf", 0x62B, Drawn::box},      // Arabic not shaped
+        {"stand-in.ttf", 0x378, Drawn::glyph_zero},      // unassigned Greek
+        {"stand-in.ttf", 0x5B0, Drawn::glyph_zero},      // a Hebrew point
+        {"stand-in.ttf", 0x5D0, Drawn::blank},           // a Hebrew letter
+        {"stand-in.ttf", 0x600, Drawn::glyph_zero},      // an Arabic number sign
+        {"stand-in.ttf", 0x628, Drawn::glyph_zero},      // Arabic, without GSUB
+        {"stand-in.ttf", 0x800, Drawn::blank},           // Samaritan
+        {"stand-in.ttf", 0x8A0, Drawn::blank},           // Arabic Extended-A
+        {"stand-in.ttf", 0xB80, Drawn::blank},           // unassigned Tamil
+        {"stand-in.ttf", 0xB95, Drawn::glyph_zero},      // Tamil, without GSUB
+        {"stand-in.ttf", 0xD85, Drawn::blank},           // Sinhala
+        {"stand-in.ttf", 0xDDA, Drawn::blank},           // a Sinhala sign, in two parts
+        {"stand-in.ttf", 0xE5C, Drawn::blank},           // unassigned Thai
+        {"stand-in.ttf", 0xA840, Drawn::blank},          // Phags-pa
+        {"null-default.ttf", 0x5D0, Drawn::blank},       // glyph 0, blank in this face
+    };
+    std::string fonts_conf = private_fonts(root, false);
+    auto capture = [&](const std::string& font, const std::string& points) {
+        ProgramRun run = run_glyphmill(
+            dir, {"--unicode", points, "--font-file", root + "/" + font, "-o", "font.c"},
+            {{fonts_conf}});
+        EXPECT_EQ(run.status, 1) << run.err;
+        ParsedFontFile parsed;
+        std::string error;
+        EXPECT_TRUE(parse_capture(read_file(dir + "/font.c"), parsed, error)) << error;
+        remove((dir + "/font.c").c_str());
+        return parsed;
+    };
+    for (const MadeFontFile& file : made_font_files())
+        write_file(root + "/" + file.name, file.content);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.font) + " " + std::to_string(c.point));
+        ParsedFontFile plain = capture(c.font, "0x20,0x41,0x100");
+        ASSERT_EQ(plain.glyphs.size(), 3u);
+        const std::vector<std::string>& box = plain.glyphs[1].picture;
+        const size_t blank = size_t(plain.glyphs[0].width);
+        ParsedFontFile shaped = capture(c.font, std::to_string(c.point));
+        ASSERT_EQ(shaped.glyphs.size(), 1u);
+        std::vector<std::string> expected =
+            c.drawn == Drawn::glyph_zero ? plain.glyphs[2].picture : box;
+        for (std::string& row : expected) {
+            if (c.drawn == Drawn::blank) row.assign(row.size(), ' ');
+            if (c.drawn == Drawn::after_blank)
+                row = (std::string(blank, ' ') + row).substr(0, row.size());
+        }
+        EXPECT_EQ(shaped.glyphs[0].picture, expected);
+    }
+}
+
 // The ink of every preview is exactly the tables of the file written with it, for every face
 // the tests capture, at sizes that take each scale, and for a font file.
 TEST_F(Program, PreviewInkIsTheTables) {

@@ -138,8 +138,8 @@ std::string hmtx_table(const SfntFontFields& fields) {
     return t;
 }
 
-// Format 4, one segment for the characters, one for each further code point, and the closing
-// one.
+// Format 4, one segment for the characters, one for each further code point, in order, and the
+// closing one.
 std::string cmap_table(const SfntFontFields& fields) {
     struct Segment {
         uint32_t first, last;
@@ -148,6 +148,8 @@ std::string cmap_table(const SfntFontFields& fields) {
     std::vector<Segment> segments = {{first_code, last_code, 1 - first_code}};
     for (auto [point, shown] : fields.more_points)
         segments.push_back({point, point, int(shown) - first_code + 1 - int(point)});
+    std::sort(segments.begin(), segments.end(),
+              [](const Segment& a, const Segment& b) { return a.first < b.first; });
     segments.push_back({0xFFFF, 0xFFFF, 1});
     std::string sub;
     const int count = int(segments.size());
@@ -177,30 +179,103 @@ std::string cmap_table(const SfntFontFields& fields) {
     return t + sub;
 }
 
-// A ScriptList of the one script, whose default language system has the one feature, without
-// lookups, of the FeatureList, and an empty LookupList.
-std::string gsub_table(const std::string& script, const std::string& feature) {
+int glyph_of(char c) {
+    return c - first_code + 1;
+}
+
+// A coverage table (format 1) of one glyph.
+std::string coverage_of(int glyph) {
+    std::string t;
+    put16(t, 1);
+    put16(t, 1);
+    put16(t, glyph);
+    return t;
+}
+
+// The lookup with its one subtable, the subtable's coverage last.
+std::string lookup_table(const GsubLookup& lookup) {
+    std::string sub;
+    put16(sub, lookup.type == 1 ? 2 : 1);
+    if (lookup.type == 1) {
+        put16(sub, 8);
+        put16(sub, 1);
+        put16(sub, glyph_of(lookup.to[0]));
+    } else if (lookup.type == 2) {
+        put16(sub, 8 + 2 + 2 * int(lookup.to.size()));
+        put16(sub, 1);
+        put16(sub, 8);
+        put16(sub, int(lookup.to.size()));
+        for (char c : lookup.to) put16(sub, glyph_of(c));
+    } else {
+        put16(sub, 8 + 4 + 4 + 2 * (int(lookup.from.size()) - 1));
+        put16(sub, 1);
+        put16(sub, 8);
+        put16(sub, 1); // LigatureSet: one ligature
+        put16(sub, 4);
+        put16(sub, glyph_of(lookup.to[0]));
+        put16(sub, int(lookup.from.size()));
+        for (size_t i = 1; i < lookup.from.size(); ++i) put16(sub, glyph_of(lookup.from[i]));
+    }
+    sub += coverage_of(glyph_of(lookup.from[0]));
+    std::string t;
+    put16(t, lookup.type);
+    put16(t, lookup.flags);
+    put16(t, 1);
+    put16(t, 8);
+    return t + sub;
+}
+
+// A ScriptList whose scripts share one Script table, its default language system listing every
+// feature; a FeatureList of gsub_feature and the lookups' features, sorted by tag, each with the
+// lookups of it; and the LookupList.
+std::string gsub_table(const SfntFontFields& fields) {
+    std::vector<std::string> features = {fields.gsub_feature};
+    for (const GsubLookup& lookup : fields.gsub_lookups) features.push_back(lookup.feature);
+    std::sort(features.begin(), features.end());
+    features.erase(std::unique(features.begin(), features.end()), features.end());
+    const int scripts = int(fields.gsub_scripts.size()), count = int(features.size());
+
+    std::string script_list;
+    put16(script_list, scripts);
+    for (const std::string& tag : fields.gsub_scripts) {
+        script_list += tag;
+        put16(script_list, 2 + 6 * scripts);
+    }
+    put16(script_list, 4); // DefaultLangSys
+    put16(script_list, 0);
+    put16(script_list, 0);
+    put16(script_list, 0xFFFF);
+    put16(script_list, count);
+    for (int i = 0; i < count; ++i) put16(script_list, i);
+
+    std::string feature_list, feature_tables;
+    put16(feature_list, count);
+    for (const std::string& feature : features) {
+        feature_list += feature;
+        put16(feature_list, 2 + 6 * count + int(feature_tables.size()));
+        std::vector<int> indices;
+        for (size_t i = 0; i < fields.gsub_lookups.size(); ++i)
+            if (fields.gsub_lookups[i].feature == feature) indices.push_back(int(i));
+        put16(feature_tables, 0);
+        put16(feature_tables, int(indices.size()));
+        for (int index : indices) put16(feature_tables, index);
+    }
+    feature_list += feature_tables;
+
+    std::string lookup_list, lookup_tables;
+    put16(lookup_list, int(fields.gsub_lookups.size()));
+    for (const GsubLookup& lookup : fields.gsub_lookups) {
+        put16(lookup_list, 2 + 2 * int(fields.gsub_lookups.size()) + int(lookup_tables.size()));
+        lookup_tables += lookup_table(lookup);
+    }
+    lookup_list += lookup_tables;
+
     std::string t;
     put32(t, 0x00010000);
-    put16(t, 10); // ScriptList
-    put16(t, 30); // FeatureList
-    put16(t, 42); // LookupList
-    put16(t, 1);
-    t += script;
-    put16(t, 8);
-    put16(t, 4); // DefaultLangSys
-    put16(t, 0);
-    put16(t, 0);
-    put16(t, 0xFFFF);
-    put16(t, 1);
-    put16(t, 0);
-    put16(t, 1);
-    t += feature;
-    put16(t, 8);
-    put16(t, 0);
-    put16(t, 0);
-    put16(t, 0);
-    return t;
+    put16(t, 10);
+    put16(t, 10 + int(script_list.size()));
+    put16(t, 10 + int(script_list.size() + feature_list.size()));
+    return t + script_list + feature_list + lookup_list;
 }
 
 void outline_glyph(std::string& glyf, const std::vector<std::array<int, 2>>& points) {
@@ -341,8 +416,7 @@ std::string sfnt_font(const SfntFontFields& fields) {
     if (fields.cff && fields.outlines) tables.emplace_back("CFF ", cff_table(fields));
     tables.emplace_back("OS/2", os2_table(fields));
     tables.emplace_back("cmap", cmap_table(fields));
-    if (!fields.gsub_script.empty())
-        tables.emplace_back("GSUB", gsub_table(fields.gsub_script, fields.gsub_feature));
+    if (!fields.gsub_scripts.empty()) tables.emplace_back("GSUB", gsub_table(fields));
     if (!fields.cff) {
         std::string glyf, loca;
         glyf_and_loca(glyf, loca, fields);

@@ -8,6 +8,17 @@
 #include <utility>
 #include <vector>
 
+// A GSUB lookup of one substitution, between the glyphs of characters of U+0020 to U+007E: a
+// single (type 1) or multiple (type 2) substitution of from's one glyph, or a ligature (type 4)
+// of its glyphs into to's one.
+struct GsubLookup {
+    std::string feature;
+    int type;
+    std::string from;
+    std::string to;
+    int flags = 0; // LookupFlag
+};
+
 struct SfntFontFields {
     std::string family;
     std::string style = "Regular";    // name ID 2; the full name is the family and any other style
@@ -29,11 +40,14 @@ struct SfntFontFields {
     // One contour of points on the curve, in font units, that every character draws in place
     // of its box; TrueType outlines only.
     std::vector<std::array<int, 2>> outline;
-    // Further code points, in rising order past U+007E, each mapped to the glyph of a character
+    // Further code points, below U+0020 or past U+007E, each mapped to the glyph of a character
     // of U+0020 to U+007E.
     std::vector<std::pair<uint32_t, char>> more_points;
-    std::string gsub_script;           // a GSUB table listing this script tag alone, else none
-    std::string gsub_feature = "pres"; // the one feature of the script's default language
+    // A GSUB table listing these script tags, each with one default language system of
+    // gsub_feature and the features of gsub_lookups; none where no script is given.
+    std::vector<std::string> gsub_scripts;
+    std::string gsub_feature = "pres"; // listed without lookups
+    std::vector<GsubLookup> gsub_lookups;
 };
 
 // A regular face whose characters U+0020 to U+007E are each a filled box 6 by 7 units of 10,

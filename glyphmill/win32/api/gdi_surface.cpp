@@ -180,30 +180,27 @@ static BOOL draw_text(HDC dc, int x, int y, const std::vector<uint32_t>& codes, 
     const TEXTMETRICA& metrics = face_metrics(face);
     for (uint32_t code : codes) {
         int advance = by_point ? face_point_advance(face, code) : face_advance(face, int(code));
-        // A character that the complex-script path draws in another glyph's place paints only
-        // that glyph's advance: the rest of its cell keeps what was drawn there before.
-        int painted = advance;
+        // A character that the complex-script path draws as other glyphs paints only their
+        // advances: the rest of its cell keeps what was drawn there before.
+        unsigned glyphs[most_complex_glyphs];
+        int count = by_point ? face_point_complex_run(face, code, glyphs)
+                             : face_complex_run(face, int(code), glyphs);
         GlyphImage image;
-        bool drawn = false;
-        bool stood_in = by_point ? face_point_stand_in(face, code, &painted, &image, &drawn)
-                                 : face_stand_in(face, int(code), &painted, &image, &drawn);
-        // A two-part vowel sign is drawn as its parts, and paints their advances together.
-        uint32_t parts[3];
-        int part_count = by_point && !stood_in ? face_point_split(face, code, parts) : 0;
-        if (part_count) painted = 0;
-        for (int i = 0; i < part_count; ++i) painted += face_point_advance(face, parts[i]);
-        fill(window, x, y, x + painted, y + metrics.tmHeight, white);
-        for (int i = 0, pen = x; i < part_count; ++i) {
-            if (face_point_glyph_image(face, parts[i], &image))
-                draw_image(window, image, pen + image.left, y + metrics.tmAscent - image.top);
-            pen += face_point_advance(face, parts[i]);
+        if (count == 0) {
+            fill(window, x, y, x + advance, y + metrics.tmHeight, white);
+            bool drawn = by_point ? face_point_glyph_image(face, code, &image)
+                                  : face_glyph_image(face, int(code), &image);
+            if (drawn) draw_image(window, image, x + image.left, y + metrics.tmAscent - image.top);
+        } else {
+            int painted = 0;
+            for (int i = 0; i < count; ++i) painted += face_glyph_index_advance(face, glyphs[i]);
+            fill(window, x, y, x + painted, y + metrics.tmHeight, white);
+            for (int i = 0, pen = x; i < count; ++i) {
+                if (face_glyph_index_image(face, glyphs[i], &image))
+                    draw_image(window, image, pen + image.left, y + metrics.tmAscent - image.top);
+                pen += face_glyph_index_advance(face, glyphs[i]);
+            }
         }
-        if (part_count)
-            drawn = false;
-        else if (!stood_in)
-            drawn = by_point ? face_point_glyph_image(face, code, &image)
-                             : face_glyph_image(face, int(code), &image);
-        if (drawn) draw_image(window, image, x + image.left, y + metrics.tmAscent - image.top);
         x += advance;
     }
     return 1;

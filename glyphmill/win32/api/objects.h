@@ -93,16 +93,16 @@ bool face_point_glyph_image(FontFace* face, uint32_t point, GlyphImage* image);
 // GetGlyphOutlineA's GGO_METRICS, with its advance.
 bool face_glyph_metrics(FontFace* face, int code, GLYPHMETRICS* metrics);
 bool face_point_glyph_metrics(FontFace* face, uint32_t point, GLYPHMETRICS* metrics);
-// A character that Windows' complex-script path (complex_scripts.cpp) draws as another glyph:
-// a right-to-left mark, or a character the face lacks. It paints only that glyph's advance of
-// the cell, which stays as wide as the plain path measures it. False where the plain path
-// draws; else painted is that advance and drawn tells whether image holds its ink.
-bool face_stand_in(FontFace* face, int code, int* painted, GlyphImage* image, bool* drawn);
-bool face_point_stand_in(FontFace* face, uint32_t point, int* painted, GlyphImage* image,
-                         bool* drawn);
-// The code points that the complex-script path draws for a two-part vowel sign in the face
-// (split_vowel_parts), or 0 where it draws the sign's own glyph.
-int face_point_split(FontFace* face, uint32_t point, uint32_t parts[3]);
+// The glyphs that Windows' complex-script path (complex_scripts.cpp) draws for a character in
+// place of its own, left to right from the pen, each at its own advance and painting those
+// advances of the cell, which stays as wide as the plain path measures it: 0 where the plain
+// path draws the character's own glyph.
+constexpr int most_complex_glyphs = 8;
+int face_complex_run(FontFace* face, int code, unsigned glyphs[most_complex_glyphs]);
+int face_point_complex_run(FontFace* face, uint32_t point, unsigned glyphs[most_complex_glyphs]);
+// A glyph by its index in the face.
+int face_glyph_index_advance(FontFace* face, unsigned glyph);
+bool face_glyph_index_image(FontFace* face, unsigned glyph, GlyphImage* image);
 // Whether the face has a glyph of its own for the code point, found as the wide calls find the
 // glyph they draw.
 bool face_has_point(const FontFace* face, uint32_t point);
@@ -159,19 +159,38 @@ uint32_t code_point(BYTE charset, int code);
 // Whether the code is a lead byte of the character set's double-byte code page, no character
 // by itself.
 bool is_lead_byte(BYTE charset, int code);
-// What Windows' complex-script path draws for a code point: the face's blank for a
-// right-to-left mark, its default character for a character of a script the path shapes where
-// the face lacks it, or nothing of its own (none: the plain path draws). gsub_scripts are the
-// script tags of the face's GSUB table (gsub_script_tags), an Indic script's only where its
+// A face's GSUB and GDEF tables as their bytes, each empty where the face has none, and the
+// substitutions of a GSUB feature in a short run of glyphs (gsub_lookups.cpp): a feature of the
+// script's default language system, its lookups applied in turn: each over the whole run, or
+// where by_glyph all of them at one glyph before the next. The run holds at most capacity
+// glyphs, and its new count is returned.
+struct SubstitutionTables {
+    std::vector<unsigned char> gsub;
+    std::vector<unsigned char> gdef;
+};
+SubstitutionTables substitution_tables(FT_FaceRec_* face);
+bool gsub_lists_feature(const SubstitutionTables& tables, uint32_t script, uint32_t feature);
+int gsub_apply_feature(const SubstitutionTables& tables, uint32_t script, uint32_t feature,
+                       bool by_glyph, unsigned* glyphs, int count, int capacity);
+// The script tags of the face's GSUB ScriptList.
+std::vector<uint32_t> gsub_scripts(const SubstitutionTables& tables);
+// Those of them that the complex-script path shapes with: an Indic script's only where its
 // default language system lists a feature that the path shapes it with.
-enum class ComplexStandIn { none, blank, default_char };
-ComplexStandIn complex_stand_in(uint32_t point, const std::vector<uint32_t>& gsub_scripts);
-std::vector<uint32_t> gsub_script_tags(FT_FaceRec_* face);
-// Whether the code point is a two-part vowel sign that the complex-script path may draw as its
-// parts, and the parts it draws in the face whose GSUB script tags are given (none where the
-// path leaves the sign whole): up to three code points, drawn in order from the pen.
-bool split_vowel(uint32_t point);
-int split_vowel_parts(uint32_t point, const std::vector<uint32_t>& gsub_scripts, uint32_t parts[3]);
+std::vector<uint32_t> gsub_script_tags(const SubstitutionTables& tables);
+
+// What Windows' complex-script path draws for a code point whose glyph in the face is glyph
+// (0 where the face lacks it): a run of glyphs, left to right, or 0 where the plain path draws.
+// scripts are the face's gsub_script_tags.
+struct ComplexFace {
+    FT_FaceRec_* face;
+    const SubstitutionTables& tables;
+    const std::vector<uint32_t>& scripts;
+};
+int complex_run(const ComplexFace& face, uint32_t point, unsigned glyph,
+                unsigned glyphs[most_complex_glyphs]);
+// Whether the path may draw the code point as other than its own glyph, where the face has it:
+// the face's tables need not be read for any other.
+bool complex_point(uint32_t point);
 
 // Text as Windows converts it back from its ANSI code page, 1252: see ansi_names.cpp.
 std::string utf8_from_ansi(const char* text);

@@ -56,10 +56,12 @@ struct FontFace {
     // The ink boxes of outline glyphs already drawn whole (no part past the cell), by glyph
     // index: GGO_METRICS would render each of them again, uncut, to the same pixels.
     std::unordered_map<FT_UInt, InkBox> ink_boxes;
-    // The scripts its GSUB table shapes, by OpenType tag, read when a character it lacks is
-    // first drawn: the ink check makes the font again at many sizes and draws nothing.
+    // Its GSUB and GDEF tables and the scripts its GSUB shapes, by OpenType tag, read when a
+    // character of the complex-script path is first drawn: the ink check makes the font again
+    // at many sizes and draws nothing.
+    SubstitutionTables substitutions;
     std::vector<uint32_t> gsub_scripts;
-    bool gsub_read;
+    bool substitutions_read;
 };
 
 // Bilevel, as Windows draws with NONANTIALIASED_QUALITY: the native hinter aimed at a
@@ -820,49 +822,36 @@ bool face_point_glyph_image(FontFace* font, uint32_t point, GlyphImage* image) {
     return glyph_image(font, point_glyph_index(font, point), image);
 }
 
-static void read_gsub_scripts(FontFace* font) {
-    if (font->gsub_read) return;
-    font->gsub_scripts = gsub_script_tags(font->face);
-    font->gsub_read = true;
+static void read_substitutions(FontFace* font) {
+    if (font->substitutions_read) return;
+    font->substitutions = substitution_tables(font->face);
+    font->gsub_scripts = gsub_script_tags(font->substitutions);
+    font->substitutions_read = true;
 }
 
-// The complex-script path draws a right-to-left mark or embedding as the face's blank (U+0020's
-// glyph), whether or not the face has a glyph for it, and a character it shapes that the face
-// lacks as the face's default character, OS/2 usDefaultChar: glyph 0 again where the OS/2 table is
-// older than version 2, which has no such field, or the face maps no glyph to it. Only faces
-// reached through Unicode take the path; a symbol face's or a FNT face's codes do not.
-static bool stand_in(FontFace* font, uint32_t point, FT_UInt glyph, int* painted, GlyphImage* image,
-                     bool* drawn) {
-    if (font->mapping != CodeMapping::unicode) return false;
-    // A glyph the face has is stood in for only by the blank, which no script decides.
-    if (glyph == 0) read_gsub_scripts(font);
-    ComplexStandIn kind = complex_stand_in(point, font->gsub_scripts);
-    if (kind == ComplexStandIn::none || (kind == ComplexStandIn::default_char && glyph != 0))
-        return false;
-    FT_UInt shown = 0;
-    const TT_OS2* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(font->face, FT_SFNT_OS2));
-    if (kind == ComplexStandIn::blank)
-        shown = FT_Get_Char_Index(font->face, ' ');
-    else if (os2 && os2->version != 0xFFFF && os2->version >= 2)
-        shown = FT_Get_Char_Index(font->face, os2->usDefaultChar);
-    *painted = glyph_advance(font, shown);
-    *drawn = glyph_image(font, shown, image);
-    return true;
+// Only faces reached through Unicode take the complex-script path; a symbol face's or a FNT
+// face's codes do not.
+static int complex_glyphs(FontFace* font, uint32_t point, FT_UInt glyph,
+                          unsigned glyphs[most_complex_glyphs]) {
+    if (font->mapping != CodeMapping::unicode || (glyph != 0 && !complex_point(point))) return 0;
+    read_substitutions(font);
+    return complex_run({font->face, font->substitutions, font->gsub_scripts}, point, glyph, glyphs);
 }
 
-int face_point_split(FontFace* font, uint32_t point, uint32_t parts[3]) {
-    if (font->mapping != CodeMapping::unicode || !split_vowel(point)) return 0;
-    read_gsub_scripts(font);
-    return split_vowel_parts(point, font->gsub_scripts, parts);
+int face_complex_run(FontFace* font, int code, unsigned glyphs[most_complex_glyphs]) {
+    if (font->mapping != CodeMapping::unicode) return 0;
+    return complex_glyphs(font, code_point(font->charset, code & 0xFF),
+                          glyph_index(font, code & 0xFF), glyphs);
 }
 
-bool face_stand_in(FontFace* font, int code, int* painted, GlyphImage* image, bool* drawn) {
-    if (font->mapping != CodeMapping::unicode) return false;
-    return stand_in(font, code_point(font->charset, code & 0xFF), glyph_index(font, code & 0xFF),
-                    painted, image, drawn);
+int face_point_complex_run(FontFace* font, uint32_t point, unsigned glyphs[most_complex_glyphs]) {
+    return complex_glyphs(font, point, point_glyph_index(font, point), glyphs);
 }
 
-bool face_point_stand_in(FontFace* font, uint32_t point, int* painted, GlyphImage* image,
-                         bool* drawn) {
-    return stand_in(font, point, point_glyph_index(font, point), painted, image, drawn);
+int face_glyph_index_advance(FontFace* font, unsigned glyph) {
+    return glyph_advance(font, glyph);
+}
+
+bool face_glyph_index_image(FontFace* font, unsigned glyph, GlyphImage* image) {
+    return glyph_image(font, glyph, image);
 }

@@ -6,9 +6,10 @@
 // with status 1 or 2 and never write part of a file. The sanitizers watch the program, the
 // layer and FreeType's use of it.
 //
-// The last byte of the input chooses the size, weight, slant and code page. It stays part of the
-// font file: a font seldom cares about its last byte, so the seeds remain valid fonts and mutations
-// of that byte explore the options.
+// The last byte of the input chooses the size, weight, slant and code page, among them the code
+// pages of the scripts whose characters the layer shapes through the font's GSUB table. It stays
+// part of the font file: a font seldom cares about its last byte, so the seeds remain valid fonts
+// and mutations of that byte explore the options.
 #include "font_file.h"
 #include "run.h"
 
@@ -46,7 +47,10 @@ std::string options_from(uint8_t choice, size_t input_size) {
     std::string options = sizes[choice & 7];
     if ((choice >> 3) & 1) options += " --bold";
     if ((choice >> 5) & 1) options += " --italic";
-    if ((choice >> 6) & 1) options += " --charset oem";
+    if ((choice >> 7) & 1)
+        options += (choice >> 4) & 1 ? " --charset thai" : " --charset arabic";
+    else if ((choice >> 6) & 1)
+        options += " --charset oem";
     if (input_size > large_input) {
         int first = int(input_size % (256 - codes_of_large_input));
         options += " --range " + std::to_string(first) + "-" +
