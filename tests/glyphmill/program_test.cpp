@@ -8,6 +8,7 @@
 #include "capture_reader.h"
 #include "preview_check.h"
 #include "roundtrip.h"
+#include "sfnt_font.h"
 #include "test_files.h"
 #include "ui_text.h"
 
@@ -2221,6 +2222,15 @@ TEST_F(Program, HostileInputs) {
     std::string holed_collection = root + "/holed.ttc";
     write_file(holed_collection, collection_of({installed_family, installed_family}));
     ASSERT_EQ(truncate(holed_collection.c_str(), large), 0);
+    // A face whose Thai ccmp is a context that calls itself 64 times at the glyph: 64 to the
+    // power of the depth of nesting allowed, were the lookups a feature tries not bounded.
+    std::string self_calling = root + "/self-calling.ttf";
+    SfntFontFields calling;
+    calling.family = "Made Self Calling";
+    calling.more_points = {{0xE01, 'A'}};
+    calling.gsub_scripts = {"thai"};
+    calling.gsub_lookups = {{"ccmp", 5, "A", std::string(64, 'A')}};
+    write_file(self_calling, sfnt_font(calling));
     using Files = std::set<std::string>;
     struct Case {
         std::vector<std::string> arguments;
@@ -2283,6 +2293,7 @@ TEST_F(Program, HostileInputs) {
          "glyphmill: " + collection +
              " is a collection of 100000 fonts; glyphmill reads at most 1000",
          {}},
+        {{"--unicode", "0xE01", "-o", "calls.c", "--font-file", self_calling}, 1, "", {"calls.c"}},
         // A face the file does not hold.
         {{"--font-file", bdf, "DejaVu Sans"},
          2,

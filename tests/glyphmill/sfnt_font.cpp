@@ -193,10 +193,18 @@ std::string coverage_of(int glyph) {
 }
 
 // The lookup with its one subtable, the subtable's coverage last.
-std::string lookup_table(const GsubLookup& lookup) {
+std::string lookup_table(const GsubLookup& lookup, int index) {
     std::string sub;
-    put16(sub, lookup.type == 1 ? 2 : 1);
-    if (lookup.type == 1) {
+    put16(sub, lookup.type == 1 ? 2 : lookup.type == 5 ? 3 : 1);
+    if (lookup.type == 5) {
+        put16(sub, 1); // glyphCount
+        put16(sub, int(lookup.to.size()));
+        put16(sub, 8 + 4 * int(lookup.to.size()));
+        for (size_t i = 0; i < lookup.to.size(); ++i) {
+            put16(sub, 0);
+            put16(sub, index);
+        }
+    } else if (lookup.type == 1) {
         put16(sub, 8);
         put16(sub, 1);
         put16(sub, glyph_of(lookup.to[0]));
@@ -264,9 +272,9 @@ std::string gsub_table(const SfntFontFields& fields) {
 
     std::string lookup_list, lookup_tables;
     put16(lookup_list, int(fields.gsub_lookups.size()));
-    for (const GsubLookup& lookup : fields.gsub_lookups) {
+    for (size_t i = 0; i < fields.gsub_lookups.size(); ++i) {
         put16(lookup_list, 2 + 2 * int(fields.gsub_lookups.size()) + int(lookup_tables.size()));
-        lookup_tables += lookup_table(lookup);
+        lookup_tables += lookup_table(fields.gsub_lookups[i], int(i));
     }
     lookup_list += lookup_tables;
 

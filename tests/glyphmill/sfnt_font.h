@@ -9,8 +9,9 @@
 #include <vector>
 
 // A GSUB lookup of one substitution, between the glyphs of characters of U+0020 to U+007E: a
-// single (type 1) or multiple (type 2) substitution of from's one glyph, or a ligature (type 4)
-// of its glyphs into to's one.
+// single (type 1) or multiple (type 2) substitution of from's one glyph, a ligature (type 4)
+// of its glyphs into to's one, or a context (type 5) of from's one glyph that calls the lookup
+// itself there once for each character of to, as a hostile font might.
 struct GsubLookup {
     std::string feature;
     int type;

@@ -1,7 +1,8 @@
 // The substitutions of a face's GSUB table in a short run of glyphs: the run that Windows'
 // complex-script path makes of a character drawn alone. Every read is bounds-checked, since the
 // table comes from any font file: an offset that leaves the table reads as zero, which no
-// lookup matches, and nested lookups stop at a fixed depth.
+// lookup matches; nested lookups stop at a fixed depth, and a feature at a fixed number of
+// subtables tried, so that contexts that call each other cannot make a capture hang.
 #include "objects.h"
 
 #include <ft2build.h>
@@ -71,7 +72,11 @@ struct Run {
     FT_UInt* glyphs;
     int count;
     int capacity;
+    int tries_left; // subtables this feature may still try, nested ones too
 };
+
+// Far more than any font's features take for a few glyphs.
+constexpr int most_tries = 1 << 16;
 
 struct Lookups {
     Table gsub;
@@ -338,7 +343,8 @@ bool apply_lookup(const Lookups& lookups, size_t index, Run& run, int position, 
     size_t type = u16(t, lookup);
     size_t flags = u16(t, lookup + 2);
     if (skipped(lookups, flags, run.glyphs[position])) return false;
-    for (size_t s = 0; s < u16(t, lookup + 4); ++s) {
+    for (size_t s = 0; s < u16(t, lookup + 4) && run.tries_left > 0; ++s) {
+        --run.tries_left;
         size_t subtable = at_offset(t, lookup, u16(t, lookup + 6 + 2 * s));
         if (subtable && apply_subtable(lookups, type, flags, subtable, run, position, depth))
             return true;
@@ -415,7 +421,7 @@ int gsub_apply_feature(const SubstitutionTables& tables, uint32_t script, uint32
     });
     std::sort(indices.begin(), indices.end());
     indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
-    Run run{glyphs, count, capacity};
+    Run run{glyphs, count, capacity, most_tries};
     if (by_glyph) {
         // Every lookup at one glyph before the next glyph; where one substitutes a sequence, the
         // rest go on from its last glyph.
