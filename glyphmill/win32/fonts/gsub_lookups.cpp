@@ -189,6 +189,34 @@ bool apply_context(const Lookups& lookups, size_t flags, const ContextRule& rule
     return true;
 }
 
+// The arrays of a rule at at, each after its count: backtrack (chained only), input (without
+// its first glyph where that is already matched), lookahead (chained only) and the lookup
+// records, whose count comes before the input in a context that is not chained.
+void read_rule(Table t, size_t at, bool chained, ContextRule& rule) {
+    if (chained) {
+        rule.backtrack_count = u16(t, at);
+        rule.backtrack = at + 2;
+        at += 2 + 2 * rule.backtrack_count;
+    }
+    rule.input_count = u16(t, at);
+    if (!chained) {
+        rule.record_count = u16(t, at + 2);
+        at += 2;
+    }
+    rule.input = at + 2;
+    size_t listed =
+        rule.first_matched && rule.input_count ? rule.input_count - 1 : rule.input_count;
+    at += 2 + 2 * listed;
+    if (chained) {
+        rule.lookahead_count = u16(t, at);
+        rule.lookahead = at + 2;
+        at += 2 + 2 * rule.lookahead_count;
+        rule.record_count = u16(t, at);
+        at += 2;
+    }
+    rule.records = at;
+}
+
 // Contextual (type 5) and chained contextual (type 6) substitution, formats 1 to 3.
 bool apply_contextual(const Lookups& lookups, size_t flags, size_t subtable, bool chained, Run& run,
                       int position, int depth) {
@@ -199,27 +227,7 @@ bool apply_contextual(const Lookups& lookups, size_t flags, size_t subtable, boo
     rule.base = subtable;
     if (format == 3) {
         rule.kind = Match::coverage;
-        size_t at = subtable + 2;
-        if (chained) {
-            rule.backtrack_count = u16(t, at);
-            rule.backtrack = at + 2;
-            at += 2 + 2 * rule.backtrack_count;
-        }
-        rule.input_count = u16(t, at);
-        if (!chained) {
-            rule.record_count = u16(t, at + 2);
-            at += 2;
-        }
-        rule.input = at + 2;
-        at += 2 + 2 * rule.input_count;
-        if (chained) {
-            rule.lookahead_count = u16(t, at);
-            rule.lookahead = at + 2;
-            at += 2 + 2 * rule.lookahead_count;
-            rule.record_count = u16(t, at);
-            at += 2;
-        }
-        rule.records = at;
+        read_rule(t, subtable + 2, chained, rule);
         return apply_context(lookups, flags, rule, run, position, depth);
     }
     if (format != 1 && format != 2) return false;
@@ -244,26 +252,7 @@ bool apply_contextual(const Lookups& lookups, size_t flags, size_t subtable, boo
         size_t at = at_offset(t, set, u16(t, set + 2 + 2 * r));
         if (!at) continue;
         rule.first_matched = true;
-        if (chained) {
-            rule.backtrack_count = u16(t, at);
-            rule.backtrack = at + 2;
-            at += 2 + 2 * rule.backtrack_count;
-        }
-        rule.input_count = u16(t, at);
-        if (!chained) {
-            rule.record_count = u16(t, at + 2);
-            at += 2;
-        }
-        rule.input = at + 2;
-        at += 2 + 2 * (rule.input_count ? rule.input_count - 1 : 0);
-        if (chained) {
-            rule.lookahead_count = u16(t, at);
-            rule.lookahead = at + 2;
-            at += 2 + 2 * rule.lookahead_count;
-            rule.record_count = u16(t, at);
-            at += 2;
-        }
-        rule.records = at;
+        read_rule(t, at, chained, rule);
         if (apply_context(lookups, flags, rule, run, position, depth)) return true;
     }
     return false;
